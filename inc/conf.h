@@ -1,0 +1,380 @@
+// pbxdesk: the declarations shared by the modules of the program.
+//
+// Sections, in this order (add yours to the section it belongs to, or a new one at the end):
+//   1. Basic types and fixed settings
+//   2. Configuration image (ORVEX_DATA), module data.cpp
+//   3. PBX link (SERIAL, ORVEX_COMMS)
+//   4. Windows of the program
+//   5. Command codes
+//   6. Globals
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "file/zil_file.h"
+
+// ============================================================================================
+// 1. Basic types and fixed settings
+// ============================================================================================
+
+// Byte and 16-bit types of the records. The 32-bit price per unit uses std::uint32_t: the
+// system's own ulong is 64 bits wide here, but the files and the wire hold 32.
+using uchar = unsigned char;
+using ushort = unsigned short;
+static_assert(sizeof(ushort) == 2);
+
+// The records are raw file images in little-endian byte order, read and written as they lie.
+static_assert(std::endian::native == std::endian::little);
+
+// PIN of every extension in a factory image. Its value never changes: telephone systems out
+// in the field start with it.
+inline constexpr char FACTORY_PIN[] = "9461";
+
+// ============================================================================================
+// 2. Configuration image (ORVEX_DATA), module data.cpp
+// ============================================================================================
+
+// The in-memory image of one telephone system's configuration. Plain data, no pointers, no
+// resources: copies are taken and restored byte for byte (the undo snapshot), and the three
+// files are raw images of its records.
+//
+// Accessors answer 0 when done and 255 when an index or value is out of range (then nothing
+// changes). Per-mode fields follow the selector `day` (1 day, anything else night), read at
+// every call; day-only fields always live in dayConfiguration. Text getters of numbers, PIN,
+// currency and memory names write into the one shared result buffer and return it, so the next
+// such call overwrites the text; GetVersion, GetName and GetNotes return the stored fields.
+#pragma pack(push, 1)
+class ORVEX_DATA {
+public:
+    // Per-mode attributes of a speed-dial memory.
+    struct ATRIBUTE_TYPE {
+        uchar barred;      // 1: a barred number, 0: a number that may be dialled
+        uchar active[8];   // 1: extension e may use the memory
+        uchar autoCall[8]; // 1: extension e dials the memory automatically
+        uchar ringer;      // 0 standard, 1 melody 1, 2 melody 2, 4 melody 3, 3 reject
+    };
+    typedef ATRIBUTE_TYPE atribute_t;
+
+    // One speed-dial memory; name, length and digits hold for both modes.
+    struct MEMORY_TYPE {
+        ATRIBUTE_TYPE dayAtributes;
+        ATRIBUTE_TYPE nightAtributes;
+        char name[33];
+        uchar length; // number of digits, 0 to 20
+        uchar digits[20];
+    };
+    typedef MEMORY_TYPE memory_t;
+
+    // Charge data, one for both modes.
+    struct CHARGING_TYPE {
+        ushort units[8];        // charge-unit counter per extension
+        std::uint32_t unitCost; // price of one unit in hundredths of the currency unit
+        char currency[10];      // NUL-terminated only when shorter than 10
+    };
+    typedef CHARGING_TYPE charging_t;
+
+    // The ISDN line of one mode.
+    struct LINE_TYPE {
+        uchar standard;          // 0 point-to-point, 1 point-to-multipoint
+        uchar protocol;          // 0 1TR6, 1 EDSS1
+        uchar msnNumber[10][20]; // digit codes of MSN 0 to 9
+        uchar msnLength[10];     // number of digits
+        uchar msnOrder[10][8];   // [m][e] = 1: extension e rings for MSN m
+        uchar eazOrder[10][8];   // [z][e] = 1: extension e rings for EAZ digit z
+        uchar ddiNumber[20];
+        uchar ddiLength; // position of the last digit, 0: none
+        uchar baseNumber[20];
+        uchar baseLength; // position of the last digit, 0: none
+        uchar operatorKey[8];
+        uchar eazSound[10][5]; // [z][r] = 1: ring rhythm r for EAZ z
+        uchar msnSound[10][5]; // [m][r] = 1: ring rhythm r for MSN m
+    };
+    typedef LINE_TYPE line_t;
+
+    // Door unit and music on hold.
+    struct GENERAL_TYPE {
+        uchar tfeType;       // 0 bell, 1 door intercom, 2 alarm (day only)
+        uchar keyData[4][8]; // [k][e] = 1: extension e is a target of door-unit key k
+        uchar mohType;       // 0 none, 1 internal, 2 external (day only)
+        uchar mohData[8];    // 1: the extension is the external music source (day only)
+    };
+    typedef GENERAL_TYPE general_t;
+
+    // One extension; name, notes, service and pin are day only.
+    struct EXTENSION_TYPE {
+        char name[33];
+        char notes[257];
+        uchar service;            // 0 general, 1 telephone, 2 fax, 3 modem, 4 datex, 5 answering
+        uchar redirectNumber[21]; // digit codes of the forwarding target
+        uchar redirectType;       // 0 none, 1 always, 2 on busy, n >= 3 after n rings
+        uchar redirectLength;     // position of the last digit, 0: none
+        uchar pin[5];             // four characters minus '0'; byte 4 unused
+        uchar spa;                // spontaneous trunk seizure
+        uchar bar;                // 0 none, 1 international, 2 national, 3 outgoing, 4 all
+        uchar meterPulsing;
+    };
+    typedef EXTENSION_TYPE extension_t;
+
+    // Call waiting of one extension.
+    struct KNOCK_TYPE {
+        uchar Always;
+        uchar External[10]; // per MSN index
+        uchar Internal[8];  // per calling extension; the own entry is not used
+    };
+    typedef KNOCK_TYPE knock_t;
+
+    // One mode (day or night).
+    struct CONFIGURATION_TYPE {
+        LINE_TYPE line;
+        GENERAL_TYPE general;
+        EXTENSION_TYPE extension[8];
+        KNOCK_TYPE knock[8];
+    };
+    typedef CONFIGURATION_TYPE configuration_t;
+
+    // Status answers of the file operations (the accessors answer 0 or 255).
+    static constexpr uchar FILE_DONE = 0;
+    static constexpr uchar FILE_FAILED = 1;
+
+    ORVEX_DATA();
+    ~ORVEX_DATA() = default;
+
+    // Selection
+    uchar SetDay();
+    uchar SetDay(uchar value);
+    uchar SetNight();
+    uchar SetNight(uchar value);
+    uchar GetDay() const;
+    uchar GetNight() const;
+
+    // Version and country code
+    const char* GetVersion() const;
+    uchar SetVersion(uchar major, uchar minor);
+    ushort GetNational() const;
+    uchar SetNational(ushort code);
+
+    // Flags: Set stores 1, Clear stores 0, Get answers the stored byte (255 for a bad index)
+    uchar GetMeterPulsing(uchar ext) const;
+    uchar SetMeterPulsing(uchar ext);
+    uchar SetMeterPulsing(uchar ext, uchar value);
+    uchar ClearMeterPulsing(uchar ext);
+    uchar GetKey(uchar key, uchar ext) const;
+    uchar SetKey(uchar key, uchar ext);
+    uchar SetKey(uchar key, uchar ext, uchar value);
+    uchar ClearKey(uchar key, uchar ext);
+    uchar GetMoh(uchar ext) const;
+    uchar SetMoh(uchar ext);
+    uchar SetMoh(uchar ext, uchar value);
+    uchar ClearMoh(uchar ext);
+    uchar GetMSNOrder(uchar msn, uchar ext) const;
+    uchar SetMSNOrder(uchar msn, uchar ext);
+    uchar ClearMSNOrder(uchar msn, uchar ext);
+    uchar GetEAZOrder(uchar eaz, uchar ext) const;
+    uchar SetEAZOrder(uchar eaz, uchar ext);
+    uchar ClearEAZOrder(uchar eaz, uchar ext);
+    uchar GetOperatorKey(uchar ext) const;
+    uchar SetOperatorKey(uchar ext);
+    uchar ClearOperatorKey(uchar ext);
+    uchar GetEAZSound(uchar eaz, uchar rhythm) const;
+    uchar SetEAZSound(uchar eaz, uchar rhythm);
+    uchar ClearEAZSound(uchar eaz, uchar rhythm);
+    uchar GetMSNSound(uchar msn, uchar rhythm) const;
+    uchar SetMSNSound(uchar msn, uchar rhythm);
+    uchar ClearMSNSound(uchar msn, uchar rhythm);
+    uchar GetAlwaysCW(uchar ext) const;
+    uchar SetAlwaysCW(uchar ext);
+    uchar ClearAlwaysCW(uchar ext);
+    uchar GetExternalCW(uchar ext, uchar msn) const;
+    uchar SetExternalCW(uchar ext, uchar msn);
+    uchar ClearExternalCW(uchar ext, uchar msn);
+    uchar GetInternalCW(uchar ext, uchar other) const;
+    uchar SetInternalCW(uchar ext, uchar other);
+    uchar ClearInternalCW(uchar ext, uchar other);
+    uchar GetMemoryBarredFlag(uchar mem) const;
+    uchar SetMemoryBarredFlag(uchar mem);
+    uchar SetMemoryBarredFlag(uchar mem, uchar value);
+    uchar ClearMemoryBarredFlag(uchar mem);
+    uchar GetMemorySpeedFlag(uchar mem, uchar ext) const;
+    uchar SetMemorySpeedFlag(uchar mem, uchar ext);
+    uchar SetMemorySpeedFlag(uchar mem, uchar ext, uchar value);
+    uchar ClearMemorySpeedFlag(uchar mem, uchar ext);
+    uchar GetMemoryAutoFlag(uchar mem, uchar ext) const;
+    uchar SetMemoryAutoFlag(uchar mem, uchar ext);
+    uchar SetMemoryAutoFlag(uchar mem, uchar ext, uchar value);
+    uchar ClearMemoryAutoFlag(uchar mem, uchar ext);
+
+    // Typed values
+    uchar GetTfeType() const;
+    uchar SetTfeType(uchar type);
+    uchar GetMohType() const;
+    uchar SetMohType(uchar type);
+    uchar GetStandardType() const;
+    uchar SetStandardType(uchar type);
+    uchar GetProtocolType() const;
+    uchar SetProtocolType(uchar type);
+    uchar GetService(uchar ext) const;
+    uchar SetService(uchar ext, uchar service);
+    uchar GetRedirectType(uchar ext) const;
+    uchar SetRedirectType(uchar ext, uchar type);
+    uchar GetSpa(uchar ext) const;
+    uchar SetSpa(uchar ext, uchar value);
+    uchar GetBarring(uchar ext) const;
+    uchar SetBarring(uchar ext, uchar value);
+    uchar GetMemoryRinging(uchar mem) const;
+    uchar SetMemoryRinging(uchar mem, uchar value);
+
+    // Telephone numbers. MSN and memory lengths count the digits; direct-dial-in, base and
+    // forwarding lengths hold the position of the last digit (0: no number). The MSN
+    // accessors take the MSN index last.
+    uchar SetMSNNumber(const char* text, uchar msn);
+    const char* GetMSNNumber(uchar msn);
+    uchar SetMSNDigit(uchar pos, uchar value, uchar msn);
+    uchar SetMSNLength(uchar length, uchar msn);
+    uchar GetMSNLength(uchar msn) const;
+    uchar SetDDINumber(const char* text);
+    const char* GetDDINumber();
+    uchar SetDDIDigit(uchar pos, uchar value);
+    uchar SetDDILength(uchar length);
+    uchar GetDDILength() const;
+    uchar SetBaseNumber(const char* text);
+    const char* GetBaseNumber();
+    uchar SetBaseDigit(uchar pos, uchar value);
+    uchar SetBaseLength(uchar length);
+    uchar GetBaseLength() const;
+    uchar SetRedirectNumber(uchar ext, const char* text);
+    const char* GetRedirectNumber(uchar ext);
+    uchar SetRedirectDigit(uchar ext, uchar pos, uchar value);
+    uchar SetRedirectLength(uchar ext, uchar length);
+    uchar GetRedirectLength(uchar ext) const;
+    uchar SetMemoryDigit(uchar mem, const char* text);
+    const char* GetMemoryDigit(uchar mem);
+    uchar SetMemoryDigit(uchar mem, uchar pos, uchar value);
+    uchar GetMemoryDigit(uchar mem, uchar pos) const;
+    uchar SetMemoryLength(uchar mem, uchar length);
+    uchar GetMemoryLength(uchar mem) const;
+
+    // Other texts
+    uchar SetName(uchar ext, const char* text);
+    const char* GetName(uchar ext) const;
+    uchar SetNotes(uchar ext, const char* text);
+    const char* GetNotes(uchar ext) const;
+    uchar SetPin(uchar ext, const char* text);
+    const char* GetPin(uchar ext);
+    uchar SetMemoryName(uchar mem, const char* text);
+    const char* GetMemoryName(uchar mem);
+
+    // Charge data
+    uchar SetBillingUnits(uchar ext, ushort units);
+    uchar ResetBillingUnits(uchar ext);
+    uchar ClearBillingUnits(uchar ext);
+    ushort GetBillingUnits(uchar ext) const;
+    uchar SetBillingCost(std::uint32_t cost);
+    std::uint32_t GetBillingCost() const;
+    uchar SetBillingCurrency(const char* text);
+    const char* GetBillingCurrency();
+
+    // Files: raw images of the records. A save answers FILE_DONE when every write succeeded
+    // (the caller still commits the file with Close()); a load reads the whole image first and
+    // changes nothing unless all of it was read.
+    uchar SaveConfiguration(ZIL_FILE& file);
+    uchar LoadConfiguration(ZIL_FILE& file);
+    uchar SaveMemories(ZIL_FILE& file);
+    uchar LoadMemories(ZIL_FILE& file);
+    uchar SaveBilling(ZIL_FILE& file);
+    uchar LoadBilling(ZIL_FILE& file);
+
+private:
+    void StuffData();
+    CONFIGURATION_TYPE& Selected() { return day == 1 ? dayConfiguration : nightConfiguration; }
+    const CONFIGURATION_TYPE& Selected() const {
+        return day == 1 ? dayConfiguration : nightConfiguration;
+    }
+    ATRIBUTE_TYPE& Atributes(uchar mem) {
+        return day == 1 ? memory[mem].dayAtributes : memory[mem].nightAtributes;
+    }
+    const ATRIBUTE_TYPE& Atributes(uchar mem) const {
+        return day == 1 ? memory[mem].dayAtributes : memory[mem].nightAtributes;
+    }
+
+public:
+    // The image. Public so that the link's record codecs and the tests can see the layout;
+    // the program changes it through the accessors.
+    uchar day;
+    char version[6];
+    ushort national;
+    CHARGING_TYPE billing;
+    CONFIGURATION_TYPE dayConfiguration;
+    CONFIGURATION_TYPE nightConfiguration;
+    MEMORY_TYPE memory[61];
+    char buffer[80];
+    char tempString[80];
+};
+#pragma pack(pop)
+
+// The layout is a file format: every size and offset is fixed.
+static_assert(sizeof(ORVEX_DATA::ATRIBUTE_TYPE) == 18);
+static_assert(offsetof(ORVEX_DATA::ATRIBUTE_TYPE, active) == 1);
+static_assert(offsetof(ORVEX_DATA::ATRIBUTE_TYPE, autoCall) == 9);
+static_assert(offsetof(ORVEX_DATA::ATRIBUTE_TYPE, ringer) == 17);
+static_assert(sizeof(ORVEX_DATA::MEMORY_TYPE) == 90);
+static_assert(offsetof(ORVEX_DATA::MEMORY_TYPE, nightAtributes) == 18);
+static_assert(offsetof(ORVEX_DATA::MEMORY_TYPE, name) == 36);
+static_assert(offsetof(ORVEX_DATA::MEMORY_TYPE, length) == 69);
+static_assert(offsetof(ORVEX_DATA::MEMORY_TYPE, digits) == 70);
+static_assert(sizeof(ORVEX_DATA::CHARGING_TYPE) == 30);
+static_assert(offsetof(ORVEX_DATA::CHARGING_TYPE, unitCost) == 16);
+static_assert(offsetof(ORVEX_DATA::CHARGING_TYPE, currency) == 20);
+static_assert(sizeof(ORVEX_DATA::LINE_TYPE) == 522);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, msnNumber) == 2);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, msnLength) == 202);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, msnOrder) == 212);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, eazOrder) == 292);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, ddiNumber) == 372);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, ddiLength) == 392);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, baseNumber) == 393);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, baseLength) == 413);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, operatorKey) == 414);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, eazSound) == 422);
+static_assert(offsetof(ORVEX_DATA::LINE_TYPE, msnSound) == 472);
+static_assert(sizeof(ORVEX_DATA::GENERAL_TYPE) == 42);
+static_assert(offsetof(ORVEX_DATA::GENERAL_TYPE, keyData) == 1);
+static_assert(offsetof(ORVEX_DATA::GENERAL_TYPE, mohType) == 33);
+static_assert(offsetof(ORVEX_DATA::GENERAL_TYPE, mohData) == 34);
+static_assert(sizeof(ORVEX_DATA::EXTENSION_TYPE) == 322);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, notes) == 33);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, service) == 290);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, redirectNumber) == 291);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, redirectType) == 312);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, redirectLength) == 313);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, pin) == 314);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, spa) == 319);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, bar) == 320);
+static_assert(offsetof(ORVEX_DATA::EXTENSION_TYPE, meterPulsing) == 321);
+static_assert(sizeof(ORVEX_DATA::KNOCK_TYPE) == 19);
+static_assert(offsetof(ORVEX_DATA::KNOCK_TYPE, External) == 1);
+static_assert(offsetof(ORVEX_DATA::KNOCK_TYPE, Internal) == 11);
+static_assert(sizeof(ORVEX_DATA::CONFIGURATION_TYPE) == 3292);
+static_assert(offsetof(ORVEX_DATA::CONFIGURATION_TYPE, general) == 522);
+static_assert(offsetof(ORVEX_DATA::CONFIGURATION_TYPE, extension) == 564);
+static_assert(offsetof(ORVEX_DATA::CONFIGURATION_TYPE, knock) == 3140);
+// Copies are whole-object byte copies; nothing in the image may need more than that.
+static_assert(std::is_trivially_copyable_v<ORVEX_DATA>);
+
+// ============================================================================================
+// 3. PBX link (SERIAL, ORVEX_COMMS)
+// ============================================================================================
+
+// ============================================================================================
+// 4. Windows of the program
+// ============================================================================================
+
+// ============================================================================================
+// 5. Command codes
+// ============================================================================================
+
+// ============================================================================================
+// 6. Globals
+// ============================================================================================
