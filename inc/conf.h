@@ -299,9 +299,7 @@ private:
         return day == 1 ? memory[mem].dayAtributes : memory[mem].nightAtributes;
     }
 
-public:
-    // The image. Public so that the link's record codecs and the tests can see the layout;
-    // the program changes it through the accessors.
+    // The image; everything outside this class goes through the accessors above.
     uchar day;
     char version[6];
     ushort national;

@@ -1,6 +1,6 @@
 // Accessors: scopes, refusals, digit texts and the two length conventions, text fields, the
 // shared result buffer.
-#include "conf.h"
+#include "image_files.h"
 
 #include <cstring>
 #include <functional>
@@ -120,13 +120,6 @@ TEST(Selector, AnyValueButOneSelectsNight) {
     data.SetNight(7);
     EXPECT_EQ(data.GetDay(), 1);
     EXPECT_EQ(data.GetNight(), 0);
-}
-
-TEST(Selector, ChangingTheSelectorDirectlyIsSeenAtTheNextCall) {
-    ORVEX_DATA data;
-    data.SetSpa(5, 1);
-    data.day = 0; // as a loaded or copied image would change it
-    EXPECT_EQ(data.GetSpa(5), 0);
 }
 
 // ---------------------------------------------------------------- refusals
@@ -364,14 +357,20 @@ const NumberCase numberCases[] = {
 INSTANTIATE_TEST_SUITE_P(Accessors, NumberText, ::testing::ValuesIn(numberCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Offsets in the configuration file, restated: MSN m of the day configuration, the PIN and the
+// name of extension e.
+constexpr size_t MSN_DIGITS = 2;
+constexpr size_t EXTENSION = 564;
+constexpr size_t EXTENSION_SIZE = 322;
+constexpr size_t PIN = 314;
+
 TEST(Digits, TextSetterStoresDigitCodes) {
     ORVEX_DATA data;
     data.SetMSNNumber("12*#", 0);
-    const uchar* stored = data.dayConfiguration.line.msnNumber[0];
-    EXPECT_EQ(stored[0], 1);
-    EXPECT_EQ(stored[1], 2);
-    EXPECT_EQ(stored[2], 10);
-    EXPECT_EQ(stored[3], 11);
+    data.SetMSNNumber("1:;", 1);
+    Bytes file = ConfigurationBytes(data);
+    EXPECT_EQ(Bytes(&file[MSN_DIGITS], &file[MSN_DIGITS + 4]), (Bytes{1, 2, 10, 11}));
+    EXPECT_EQ(Bytes(&file[MSN_DIGITS + 20], &file[MSN_DIGITS + 23]), (Bytes{1, 10, 11}));
     data.SetMemoryDigit(7, ":;0");
     EXPECT_EQ(data.GetMemoryDigit(7, 0), 10);
     EXPECT_EQ(data.GetMemoryDigit(7, 1), 11);
@@ -396,27 +395,22 @@ TEST(Digits, DigitSetterRaisesButNeverLowersTheLength) {
     EXPECT_EQ(data.GetMemoryLength(9), 10);
 }
 
-// Lengths and codes from a file or a decoder are not checked when stored; reading them never
-// goes past the digits.
+// Lengths and codes from a file are not checked when loaded; reading them never goes past the
+// digits.
 TEST(Digits, GettersStayInsideTheDigits) {
     ORVEX_DATA data;
-    data.memory[12].length = 200;
-    std::memcpy(data.memory[12].digits,
-                "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x00"
-                "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a",
-                20);
-    EXPECT_EQ(std::string(data.GetMemoryDigit(12)), "1234567890123456789*");
-    EXPECT_EQ(data.GetMemoryDigit(12, 19), 10);
-    EXPECT_EQ(data.GetMemoryDigit(12, 20), 255);
-
-    data.dayConfiguration.extension[0].redirectLength = 255;
     data.SetRedirectNumber(0, "123456789012345678901");
-    data.dayConfiguration.extension[0].redirectLength = 255;
-    EXPECT_EQ(std::string(data.GetRedirectNumber(0)), "123456789012345678901");
-
     data.SetMSNNumber("123456", 1);
-    data.dayConfiguration.line.msnNumber[1][3] = 12; // no digit: the text ends there
+    Bytes file = ConfigurationBytes(data);
+    file[EXTENSION + 313] = 255;    // forwarding length of extension 0
+    file[MSN_DIGITS + 20 + 3] = 12; // no digit: the text ends there
+    file[202 + 2] = 255;            // MSN 2 length
+    file[392] = 200;                // direct-dial-in length
+    ASSERT_EQ(LoadBytes(data, &ORVEX_DATA::LoadConfiguration, file), 0);
+    EXPECT_EQ(std::string(data.GetRedirectNumber(0)), "123456789012345678901");
     EXPECT_STREQ(data.GetMSNNumber(1), "123");
+    EXPECT_EQ(std::string(data.GetMSNNumber(2)), std::string(20, '0'));
+    EXPECT_EQ(std::string(data.GetDDINumber()), std::string(20, '0'));
 }
 
 // ---------------------------------------------------------------- texts and the buffer
@@ -433,7 +427,8 @@ TEST(Texts, NamesNotesAndCurrencyAreCutToTheirCapacity) {
 
     EXPECT_EQ(data.SetBillingCurrency("ABCDEFGHIJK"), 0);
     EXPECT_STREQ(data.GetBillingCurrency(), "ABCDEFGHIJ");
-    EXPECT_EQ(std::memcmp(data.billing.currency, "ABCDEFGHIJ", 10), 0) << "no terminator stored";
+    Bytes charges = SavedBytes(data, &ORVEX_DATA::SaveBilling);
+    EXPECT_EQ(std::string(&charges[20], &charges[30]), "ABCDEFGHIJ") << "no terminator stored";
     EXPECT_EQ(data.SetBillingCurrency("EU"), 0);
     EXPECT_STREQ(data.GetBillingCurrency(), "EU");
 }
@@ -443,8 +438,9 @@ TEST(Texts, ShorterNameLeavesNothingOfTheLongerOne) {
     data.SetName(3, "Reception desk");
     data.SetName(3, "Hall");
     EXPECT_STREQ(data.GetName(3), "Hall");
-    for (size_t i = 4; i < 33; ++i)
-        EXPECT_EQ(data.dayConfiguration.extension[3].name[i], 0);
+    Bytes file = ConfigurationBytes(data);
+    size_t name = EXTENSION + 3 * EXTENSION_SIZE;
+    EXPECT_EQ(Bytes(&file[name + 4], &file[name + 33]), Bytes(29, 0));
 }
 
 TEST(Texts, PinTakesAnyFourCharacters) {
@@ -453,9 +449,8 @@ TEST(Texts, PinTakesAnyFourCharacters) {
     EXPECT_STREQ(data.GetPin(0), "12a4");
     EXPECT_EQ(data.SetPin(0, "0:;9"), 0);
     EXPECT_STREQ(data.GetPin(0), "0:;9");
-    const uchar* pin = data.dayConfiguration.extension[0].pin;
-    EXPECT_EQ(pin[1], 10);
-    EXPECT_EQ(pin[2], 11);
+    Bytes file = ConfigurationBytes(data);
+    EXPECT_EQ(Bytes(&file[EXTENSION + PIN], &file[EXTENSION + PIN + 4]), (Bytes{0, 10, 11, 9}));
 }
 
 TEST(Texts, GettersShareOneResultBuffer) {

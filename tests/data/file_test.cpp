@@ -1,7 +1,6 @@
 // Configuration, memory and charge files: sizes, round trips, loads that must change nothing,
 // and saves that must never destroy the file they replace.
-#include "conf.h"
-#include "scratch.h"
+#include "image_files.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -13,9 +12,8 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-using Save = uchar (ORVEX_DATA::*)(ZIL_FILE&);
-using Load = uchar (ORVEX_DATA::*)(ZIL_FILE&);
+using Save = FileOperation;
+using Load = FileOperation;
 
 // An image that differs from the factory one in every kind of file.
 ORVEX_DATA Edited() {
@@ -88,31 +86,29 @@ TEST_P(EachKind, HasItsExactSize) {
     EXPECT_EQ(ReadBytes(dir / "b").size(), GetParam().size);
 }
 
-// The loading image takes the file's records and keeps its own selector and version.
-TEST_P(EachKind, RoundTripKeepsTheLoadersSelectorAndVersion) {
+// The loading image takes the file's records, and nothing else: its selector, version and the
+// records of the other two kinds of file stay.
+TEST_P(EachKind, RoundTripKeepsEverythingElseOfTheLoader) {
     ORVEX_DATA source = Edited();
     ASSERT_EQ(SaveTo(source, GetParam().save, dir / "f"), 0);
 
     ORVEX_DATA target;
     target.SetNight();
     target.SetVersion(2, 13);
-    ORVEX_DATA expected = target;
-    switch (GetParam().size) {
-    case 6586:
-        expected.dayConfiguration = source.dayConfiguration;
-        expected.nightConfiguration = source.nightConfiguration;
-        expected.national = source.national;
-        break;
-    case 5490:
-        std::memcpy(expected.memory, source.memory, sizeof source.memory);
-        break;
-    default:
-        expected.billing = source.billing;
-    }
+    std::vector<Bytes> before;
+    for (const Kind& k : kinds)
+        before.push_back(SavedBytes(target, k.save));
+
     EXPECT_EQ(LoadFrom(target, GetParam().load, dir / "f"), 0);
-    EXPECT_EQ(std::memcmp(&target, &expected, sizeof target), 0);
     EXPECT_EQ(target.GetDay(), 0);
     EXPECT_STREQ(target.GetVersion(), " 2.13");
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        if (kinds[i].save == GetParam().save)
+            EXPECT_EQ(SavedBytes(target, kinds[i].save), ReadBytes(dir / "f"));
+        else
+            EXPECT_EQ(SavedBytes(target, kinds[i].save), before[i]);
+    }
 }
 
 TEST_P(EachKind, MissingOrShortFileChangesNothing) {
@@ -216,7 +212,9 @@ TEST(Files, ChargeLoadOfAConfigurationFileTakesItsFirst30Bytes) {
     ASSERT_EQ(SaveTo(source, &ORVEX_DATA::SaveConfiguration, dir / "konfig"), 0);
     ORVEX_DATA data;
     EXPECT_EQ(LoadFrom(data, &ORVEX_DATA::LoadBilling, dir / "konfig"), 0);
-    EXPECT_EQ(std::memcmp(&data.billing, &source.dayConfiguration, 30), 0);
+    Bytes konfig = ReadBytes(dir / "konfig");
+    EXPECT_EQ(SavedBytes(data, &ORVEX_DATA::SaveBilling),
+              Bytes(konfig.begin(), konfig.begin() + 30));
     // standard 1, protocol 1 become the first counter, 0x0101
     EXPECT_EQ(data.GetBillingUnits(0), 0x0101);
 }
@@ -237,36 +235,43 @@ TEST(Files, ConfigurationLoadBringsNamesServicesPinsAndCountryCode) {
     EXPECT_EQ(data.GetSpa(2), 1);
 }
 
-// Text fields without a terminator end at their last byte; nothing else is repaired.
+// Text fields without a terminator end at their last byte, in both configurations; nothing else
+// is repaired.
 TEST(Files, LoadedTextsEndInsideTheirFields) {
     ScratchDir dir;
     Bytes conf(6586, 'A');
-    WriteBytes(dir / "k", conf);
     Bytes mem(5490, 'B');
     mem[12 * 90 + 69] = 200; // length byte of record 12
     for (int p = 0; p < 20; ++p)
         mem[12 * 90 + 70 + p] = static_cast<unsigned char>(p % 10);
-    WriteBytes(dir / "m", mem);
 
     ORVEX_DATA data;
-    ASSERT_EQ(LoadFrom(data, &ORVEX_DATA::LoadConfiguration, dir / "k"), 0);
-    ASSERT_EQ(LoadFrom(data, &ORVEX_DATA::LoadMemories, dir / "m"), 0);
+    ASSERT_EQ(LoadBytes(data, &ORVEX_DATA::LoadConfiguration, conf), 0);
+    ASSERT_EQ(LoadBytes(data, &ORVEX_DATA::LoadMemories, mem), 0);
     for (uchar e = 0; e < 8; ++e) {
         EXPECT_EQ(std::string(data.GetName(e)), std::string(32, 'A'));
         EXPECT_EQ(std::string(data.GetNotes(e)), std::string(256, 'A'));
-        EXPECT_EQ(data.nightConfiguration.extension[e].name[32], 0);
-        EXPECT_EQ(data.dayConfiguration.extension[e].pin[0], 'A') << "no other field touched";
     }
     EXPECT_EQ(std::string(data.GetMemoryName(0)), std::string(32, 'B'));
-    EXPECT_EQ(data.memory[60].name[32], 0);
     EXPECT_EQ(data.GetMemoryLength(12), 200);
     EXPECT_STREQ(data.GetMemoryDigit(12), "01234567890123456789");
 
+    Bytes repairedConf = conf;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t e = 0; e < 8; ++e) {
+            repairedConf[3292 * c + 564 + 322 * e + 32] = 0;
+            repairedConf[3292 * c + 564 + 322 * e + 33 + 256] = 0;
+        }
+    EXPECT_EQ(SavedBytes(data, &ORVEX_DATA::SaveConfiguration), repairedConf);
+    Bytes repairedMem = mem;
+    for (size_t n = 0; n < 61; ++n)
+        repairedMem[90 * n + 36 + 32] = 0;
+    EXPECT_EQ(SavedBytes(data, &ORVEX_DATA::SaveMemories), repairedMem);
+
     // 10 characters without a terminator are a whole currency.
-    Bytes charges(30, 'C');
-    WriteBytes(dir / "c", charges);
-    ASSERT_EQ(LoadFrom(data, &ORVEX_DATA::LoadBilling, dir / "c"), 0);
+    ASSERT_EQ(LoadBytes(data, &ORVEX_DATA::LoadBilling, Bytes(30, 'C')), 0);
     EXPECT_STREQ(data.GetBillingCurrency(), "CCCCCCCCCC");
+    EXPECT_EQ(SavedBytes(data, &ORVEX_DATA::SaveBilling), Bytes(30, 'C'));
 }
 
 TEST(Files, SaveOnAFileThatDidNotOpenReportsFailure) {

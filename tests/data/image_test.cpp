@@ -1,7 +1,6 @@
 // The factory image: defaults through the accessors, and every byte of the three files it saves,
 // checked against a layout restated here.
-#include "conf.h"
-#include "scratch.h"
+#include "image_files.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -9,8 +8,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 // The file layout, restated.
 constexpr size_t CONF = 3292;    // one configuration
@@ -97,31 +94,23 @@ long FirstDifference(const Bytes& a, const Bytes& b) {
     return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
 }
 
-template <typename Save> Bytes Saved(ORVEX_DATA& data, Save save) {
-    ScratchDir dir;
-    std::string path = dir / "saved";
-    ZIL_FILE file(path.c_str(), ZIL_FILE::READ_WRITE_CREATE);
-    EXPECT_EQ((data.*save)(file), 0);
-    EXPECT_TRUE(file.Close());
-    return ReadBytes(path);
-}
-
 TEST(FactoryImage, SavesTheFactoryConfigurationByteForByte) {
     ORVEX_DATA data;
-    EXPECT_EQ(
-        FirstDifference(Saved(data, &ORVEX_DATA::SaveConfiguration), FactoryConfigurationFile()),
-        -1);
+    EXPECT_EQ(FirstDifference(SavedBytes(data, &ORVEX_DATA::SaveConfiguration),
+                              FactoryConfigurationFile()),
+              -1);
     data.SetNight();
-    EXPECT_EQ(
-        FirstDifference(Saved(data, &ORVEX_DATA::SaveConfiguration), FactoryConfigurationFile()),
-        -1)
+    EXPECT_EQ(FirstDifference(SavedBytes(data, &ORVEX_DATA::SaveConfiguration),
+                              FactoryConfigurationFile()),
+              -1)
         << "the selector is not part of the file";
 }
 
 TEST(FactoryImage, SavesTheFactoryMemoriesAndChargesByteForByte) {
     ORVEX_DATA data;
-    EXPECT_EQ(FirstDifference(Saved(data, &ORVEX_DATA::SaveMemories), FactoryMemoryFile()), -1);
-    EXPECT_EQ(FirstDifference(Saved(data, &ORVEX_DATA::SaveBilling), FactoryChargeFile()), -1);
+    EXPECT_EQ(FirstDifference(SavedBytes(data, &ORVEX_DATA::SaveMemories), FactoryMemoryFile()),
+              -1);
+    EXPECT_EQ(FirstDifference(SavedBytes(data, &ORVEX_DATA::SaveBilling), FactoryChargeFile()), -1);
 }
 
 TEST(FactoryImage, SharedDefaults) {
