@@ -358,7 +358,9 @@ static_assert(sizeof(ORVEX_DATA::CONFIGURATION_TYPE) == 3292);
 static_assert(offsetof(ORVEX_DATA::CONFIGURATION_TYPE, general) == 522);
 static_assert(offsetof(ORVEX_DATA::CONFIGURATION_TYPE, extension) == 564);
 static_assert(offsetof(ORVEX_DATA::CONFIGURATION_TYPE, knock) == 3140);
-// Copies are whole-object byte copies; nothing in the image may need more than that.
+// Copies are whole-object byte copies; nothing in the image may need more than that, and no
+// padding lies between its fields.
+static_assert(sizeof(ORVEX_DATA) == 1 + 6 + 2 + 30 + 2 * 3292 + 61 * 90 + 80 + 80);
 static_assert(std::is_trivially_copyable_v<ORVEX_DATA>);
 
 // ============================================================================================

@@ -95,8 +95,18 @@ ZIL_FILE::ZIL_FILE(const char* path, MODE openMode) : mode(openMode) {
     }
     if (mode == READ_ONLY) {
         fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
             error = errno;
+            return;
+        }
+        // A directory opens on this system but is no file to read.
+        struct stat st;
+        int err = ::fstat(fd, &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : 0);
+        if (err != 0) {
+            error = err;
+            ::close(fd);
+            fd = -1;
+        }
         return;
     }
 
@@ -132,9 +142,14 @@ ZIL_FILE::ZIL_FILE(const char* path, MODE openMode) : mode(openMode) {
         return;
     }
     fd = work;
-    // The replacement keeps the permissions of the file it replaces.
-    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
-        Fail(errno);
+    // The replacement keeps the owner (where allowed) and the permissions of the file it
+    // replaces.
+    if (exists) {
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Only a privileged user may give a file away; the permissions still hold.
+        }
+        if (::fchmod(fd, st.st_mode & 07777) != 0)
+            Fail(errno);
     }
     if (source >= 0) {
         char block[8192];

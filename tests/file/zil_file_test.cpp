@@ -148,15 +148,14 @@ TEST_F(ZilFile, ReplacementKeepsPermissionsAndSymbolicLinks) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(ZilFile, ADirectoryIsNeitherReadNorReplaced) {
+TEST_F(ZilFile, ADirectoryDoesNotOpen) {
     std::filesystem::create_directory(dir.path / "d");
     for (ZIL_FILE::MODE mode : {ZIL_FILE::READ_WRITE_CREATE, ZIL_FILE::READ_WRITE_EXISTING}) {
         ZIL_FILE file(Path("d").c_str(), mode);
         EXPECT_FALSE(file.IsOpen());
     }
     ZIL_FILE reader(Path("d").c_str(), ZIL_FILE::READ_ONLY);
-    char c;
-    EXPECT_EQ(reader.Read(&c, 1, 1), 0u);
+    EXPECT_FALSE(reader.IsOpen());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "d"));
 }
 
