@@ -649,7 +649,7 @@ uchar ORVEX_DATA::GetMemoryLength(uchar mem) const {
 // ------------------------------------------------------------------ other texts
 
 namespace {
-char emptyText[1] = "";
+constexpr char emptyText[] = "";
 }
 
 uchar ORVEX_DATA::SetName(uchar ext, const char* text) {
