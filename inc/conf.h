@@ -33,6 +33,15 @@ static_assert(std::endian::native == std::endian::little);
 // in the field start with it.
 inline constexpr char FACTORY_PIN[] = "9461";
 
+// Key of the password scrambler in the settings file: 20 characters of the Windows character
+// set. Passwords stored with it can only be read back with it, so it never changes.
+inline constexpr char PASSWORD_KEY[] = "Qx7\xE4Lm2\xF6Rb9\xDCkT4\xDFwZ8\xE9";
+static_assert(sizeof PASSWORD_KEY == 21);
+
+// Password that a newly created settings file receives; the installer tells it to the user.
+inline constexpr char FIRST_START_PASSWORD[] = "Zentrale";
+static_assert(sizeof FIRST_START_PASSWORD == 9);
+
 // ============================================================================================
 // 2. Configuration image (ORVEX_DATA), module data.cpp
 // ============================================================================================
@@ -378,3 +387,46 @@ static_assert(std::is_trivially_copyable_v<ORVEX_DATA>);
 // ============================================================================================
 // 6. Globals
 // ============================================================================================
+
+// ============================================================================================
+// 7. Settings file "default.cfg", module utils.cpp
+// ============================================================================================
+
+// The file: port (1 byte), scrambled password (21), price per unit (4, little-endian), currency
+// (10), eight extension names (33 each), eight notes (257 each), 61 memory names (33 each).
+inline constexpr char SETTINGS_FILE_NAME[] = "default.cfg";
+inline constexpr std::size_t SETTINGS_FILE_SIZE = 4369;
+inline constexpr std::size_t SCRAMBLED_SIZE = 21; // the password field: 20 bytes and one unused
+inline constexpr std::size_t PASSWORD_CHARS = 20;
+
+// Absolute path of "default.cfg" in the directory the program started in. Resolved at the first
+// call and kept, so that a later change of the current directory cannot move the file.
+const char* SettingsFilePath();
+// Forgets the resolved path (tests run in several directories).
+void ResetSettingsFilePath();
+
+// Scrambles `password` (at most 20 characters) into the first 20 bytes of `encrypted`: each
+// character up to and including the terminator XOR the key, the bytes behind it random from a
+// generator seeded with `seed`. Byte 20 is left as it is.
+void ScramblePassword(const char* password, uchar* encrypted, std::uint32_t seed);
+// The reverse: the first 20 characters of `password` from the first 20 bytes of `encrypted`.
+// Character 20 is left as it is (the caller keeps it zero).
+void UnscramblePassword(const uchar* encrypted, char* password);
+
+enum SETTINGS_READ {
+    SETTINGS_LOADED,     // read; a short file gave the fields it covers completely
+    SETTINGS_MISSING,    // no such file
+    SETTINGS_UNREADABLE, // there, but it could not be read: nothing was taken
+};
+// Reads the file at `path`. A field is taken only when the file covers all of it; the others
+// keep their values. Texts end at their terminator or one short of their field's width (the
+// currency may fill its field).
+SETTINGS_READ ReadSettingsFile(const char* path, uchar& port, uchar* encrypted, ORVEX_DATA& data);
+// Creates the file of a first start: the port byte 1 and the scrambled password, 22 bytes.
+bool CreateSettingsFile(const char* path, const uchar* encrypted);
+// Writes all 4369 bytes into the existing file at `path` through a temporary file; a file that
+// is not there is not created. Answers whether the file now holds them.
+bool WriteSettingsFile(const char* path, uchar port, const uchar* encrypted, ORVEX_DATA& data);
+// The port to use: `port` when it is 1 to 4 and opened at the probe, else the lowest port that
+// opened, else `port` unchanged.
+uchar PortFallback(uchar port, const uchar* comms);

@@ -1,0 +1,166 @@
+// The settings file "default.cfg" and the password scrambler.
+#include "conf.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr std::size_t NAME_FIELD = 33;
+constexpr std::size_t NOTES_FIELD = 257;
+constexpr std::size_t CURRENCY_FIELD = 10;
+constexpr std::size_t EXTENSIONS = 8;
+constexpr std::size_t MEMORIES = 61;
+
+constexpr std::size_t PORT_AT = 0;
+constexpr std::size_t PASSWORD_AT = 1;
+constexpr std::size_t COST_AT = 22;
+constexpr std::size_t CURRENCY_AT = 26;
+constexpr std::size_t NAMES_AT = 36;
+constexpr std::size_t NOTES_AT = NAMES_AT + EXTENSIONS * NAME_FIELD;
+constexpr std::size_t MEMORY_NAMES_AT = NOTES_AT + EXTENSIONS * NOTES_FIELD;
+static_assert(NOTES_AT == 300 && MEMORY_NAMES_AT == 2356);
+static_assert(MEMORY_NAMES_AT + MEMORIES * NAME_FIELD == SETTINGS_FILE_SIZE);
+
+std::string settingsPath;
+
+// A text field of the file as a terminated text: up to its terminator, at most `limit`
+// characters.
+std::string FieldText(const uchar* field, std::size_t width, std::size_t limit) {
+    const char* text = reinterpret_cast<const char*>(field);
+    return std::string(text, strnlen(text, width < limit ? width : limit));
+}
+
+// A text into its field: the text, its terminator when it is shorter than the field, zeros
+// behind.
+void PutText(uchar* field, std::size_t width, const char* text) {
+    std::memset(field, 0, width);
+    std::memcpy(field, text, strnlen(text, width));
+}
+
+} // namespace
+
+const char* SettingsFilePath() {
+    if (settingsPath.empty()) {
+        std::error_code err;
+        std::filesystem::path dir = std::filesystem::current_path(err);
+        // Without a current directory the bare name is all there is.
+        settingsPath = err ? std::string(SETTINGS_FILE_NAME) : (dir / SETTINGS_FILE_NAME).string();
+    }
+    return settingsPath.c_str();
+}
+
+void ResetSettingsFilePath() {
+    settingsPath.clear();
+}
+
+void ScramblePassword(const char* password, uchar* encrypted, std::uint32_t seed) {
+    std::minstd_rand random(seed);
+    const std::size_t length = strnlen(password, PASSWORD_CHARS);
+    for (std::size_t i = 0; i < PASSWORD_CHARS; ++i) {
+        if (i <= length) {
+            const uchar c = i < length ? static_cast<uchar>(password[i]) : 0;
+            encrypted[i] = c ^ static_cast<uchar>(PASSWORD_KEY[i]);
+        } else {
+            encrypted[i] = static_cast<uchar>(random() & 0xFF);
+        }
+    }
+}
+
+void UnscramblePassword(const uchar* encrypted, char* password) {
+    for (std::size_t i = 0; i < PASSWORD_CHARS; ++i)
+        password[i] = static_cast<char>(encrypted[i] ^ static_cast<uchar>(PASSWORD_KEY[i]));
+}
+
+SETTINGS_READ ReadSettingsFile(const char* path, uchar& port, uchar* encrypted, ORVEX_DATA& data) {
+    uchar image[SETTINGS_FILE_SIZE];
+    std::size_t size = 0;
+    {
+        ZIL_FILE file(path, ZIL_FILE::READ_ONLY);
+        if (!file.IsOpen())
+            return file.Error() == ENOENT ? SETTINGS_MISSING : SETTINGS_UNREADABLE;
+        // The whole file first: a read that fails halfway takes nothing.
+        size = file.Read(image, 1, sizeof image);
+        if (file.Error() != 0)
+            return SETTINGS_UNREADABLE;
+        file.Close();
+    }
+    auto covers = [size](std::size_t at, std::size_t width) { return at + width <= size; };
+
+    if (covers(PORT_AT, 1))
+        port = image[PORT_AT];
+    if (covers(PASSWORD_AT, SCRAMBLED_SIZE))
+        std::memcpy(encrypted, image + PASSWORD_AT, SCRAMBLED_SIZE);
+    if (covers(COST_AT, 4)) {
+        const uchar* b = image + COST_AT;
+        data.SetBillingCost(
+            static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+            static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+    }
+    if (covers(CURRENCY_AT, CURRENCY_FIELD))
+        data.SetBillingCurrency(
+            FieldText(image + CURRENCY_AT, CURRENCY_FIELD, CURRENCY_FIELD).c_str());
+    for (std::size_t n = 0; n < EXTENSIONS; ++n) {
+        const std::size_t at = NAMES_AT + n * NAME_FIELD;
+        if (covers(at, NAME_FIELD))
+            data.SetName(static_cast<uchar>(n),
+                         FieldText(image + at, NAME_FIELD, NAME_FIELD - 1).c_str());
+    }
+    for (std::size_t n = 0; n < EXTENSIONS; ++n) {
+        const std::size_t at = NOTES_AT + n * NOTES_FIELD;
+        if (covers(at, NOTES_FIELD))
+            data.SetNotes(static_cast<uchar>(n),
+                          FieldText(image + at, NOTES_FIELD, NOTES_FIELD - 1).c_str());
+    }
+    for (std::size_t m = 0; m < MEMORIES; ++m) {
+        const std::size_t at = MEMORY_NAMES_AT + m * NAME_FIELD;
+        if (covers(at, NAME_FIELD))
+            data.SetMemoryName(static_cast<uchar>(m),
+                               FieldText(image + at, NAME_FIELD, NAME_FIELD - 1).c_str());
+    }
+    return SETTINGS_LOADED;
+}
+
+bool CreateSettingsFile(const char* path, const uchar* encrypted) {
+    uchar image[1 + SCRAMBLED_SIZE];
+    image[0] = 1; // a new file names port 1
+    std::memcpy(image + 1, encrypted, SCRAMBLED_SIZE);
+    ZIL_FILE file(path, ZIL_FILE::READ_WRITE_CREATE);
+    return file.Write(image, sizeof image) == 1 && file.Close();
+}
+
+bool WriteSettingsFile(const char* path, uchar port, const uchar* encrypted, ORVEX_DATA& data) {
+    uchar image[SETTINGS_FILE_SIZE] = {};
+    image[PORT_AT] = port;
+    std::memcpy(image + PASSWORD_AT, encrypted, SCRAMBLED_SIZE);
+    const std::uint32_t cost = data.GetBillingCost();
+    for (int i = 0; i < 4; ++i)
+        image[COST_AT + i] = static_cast<uchar>(cost >> (8 * i));
+    PutText(image + CURRENCY_AT, CURRENCY_FIELD, data.GetBillingCurrency());
+    for (std::size_t n = 0; n < EXTENSIONS; ++n) {
+        PutText(image + NAMES_AT + n * NAME_FIELD, NAME_FIELD, data.GetName(static_cast<uchar>(n)));
+        PutText(image + NOTES_AT + n * NOTES_FIELD, NOTES_FIELD,
+                data.GetNotes(static_cast<uchar>(n)));
+    }
+    for (std::size_t m = 0; m < MEMORIES; ++m)
+        PutText(image + MEMORY_NAMES_AT + m * NAME_FIELD, NAME_FIELD,
+                data.GetMemoryName(static_cast<uchar>(m)));
+
+    // An existing file only: one that went away during the run is not brought back.
+    ZIL_FILE file(path, ZIL_FILE::READ_WRITE_EXISTING);
+    if (!file.IsOpen())
+        return false;
+    return file.Write(image, sizeof image) == 1 && file.Close();
+}
+
+uchar PortFallback(uchar port, const uchar* comms) {
+    if (port >= 1 && port <= 4 && comms[port] == 1)
+        return port;
+    for (uchar p = 4; p >= 1; --p)
+        if (comms[p] == 1)
+            port = p;
+    return port;
+}
