@@ -42,6 +42,14 @@ static_assert(sizeof PASSWORD_KEY == 21);
 inline constexpr char FIRST_START_PASSWORD[] = "Zentrale";
 static_assert(sizeof FIRST_START_PASSWORD == 9);
 
+// Settings file "default.cfg" (module utils.cpp).
+// The file: port (1 byte), scrambled password (21), price per unit (4, little-endian), currency
+// (10), eight extension names (33 each), eight notes (257 each), 61 memory names (33 each).
+inline constexpr char SETTINGS_FILE_NAME[] = "default.cfg";
+inline constexpr std::size_t SETTINGS_FILE_SIZE = 4369;
+inline constexpr std::size_t SCRAMBLED_SIZE = 21; // the password field: 20 bytes and one unused
+inline constexpr std::size_t PASSWORD_CHARS = 20;
+
 // ============================================================================================
 // 2. Configuration image (ORVEX_DATA), module data.cpp
 // ============================================================================================
@@ -384,20 +392,57 @@ static_assert(std::is_trivially_copyable_v<ORVEX_DATA>);
 // 5. Command codes
 // ============================================================================================
 
+// Commands of the stored windows and the close reports (32-bit event types of the GUI layer).
+using EVENT_TYPE = std::int32_t;
+inline constexpr EVENT_TYPE CMD_HELP = 10000;
+inline constexpr EVENT_TYPE CMD_FILE_OPEN_CONFIG = 10001;
+inline constexpr EVENT_TYPE CMD_FILE_SAVE_CONFIG = 10002;
+inline constexpr EVENT_TYPE CMD_PREFERENCES = 10003;
+inline constexpr EVENT_TYPE CMD_PBX_READ = 10004;
+inline constexpr EVENT_TYPE CMD_PBX_WRITE = 10005;
+inline constexpr EVENT_TYPE CMD_LINE_WINDOW = 10007;
+inline constexpr EVENT_TYPE CMD_GENERAL_WINDOW = 10008;
+inline constexpr EVENT_TYPE CMD_EXTENSION_WINDOW = 10009;
+inline constexpr EVENT_TYPE CMD_PBX_RESET = 10010;
+inline constexpr EVENT_TYPE CMD_FILE_OPEN_CHARGES = 10011;
+inline constexpr EVENT_TYPE CMD_FILE_SAVE_CHARGES = 10012;
+inline constexpr EVENT_TYPE CMD_PBX_READ_CHARGES = 10013;
+inline constexpr EVENT_TYPE CMD_CHARGES_WINDOW = 10018;
+inline constexpr EVENT_TYPE CMD_DAY_NIGHT = 10019;
+inline constexpr EVENT_TYPE CMD_MEMORY_WINDOW = 10020;
+inline constexpr EVENT_TYPE CMD_ABOUT = 10023;
+inline constexpr EVENT_TYPE CMD_OK = 10024;
+inline constexpr EVENT_TYPE CMD_SERVICE_WINDOW = 10033; // to 10040: extension = code - 10033
+inline constexpr EVENT_TYPE CMD_USER_WINDOW = 10043;    // to 10050: extension = code - 10043
+inline constexpr EVENT_TYPE CMD_UPDATE = 10051;
+inline constexpr EVENT_TYPE CMD_PARAMETER_WINDOW = 10061; // to 10068: extension = code - 10061
+inline constexpr EVENT_TYPE CMD_CANCEL = 10176;
+inline constexpr EVENT_TYPE CMD_PBX_WRITE_MEMORIES = 11210;
+inline constexpr EVENT_TYPE CMD_PBX_READ_MEMORIES = 11211;
+inline constexpr EVENT_TYPE CMD_FILE_OPEN_MEMORIES = 11212;
+inline constexpr EVENT_TYPE CMD_FILE_SAVE_MEMORIES = 11213;
+inline constexpr EVENT_TYPE CMD_PRINT_CONFIG = 11223;
+
 // ============================================================================================
 // 6. Globals
 // ============================================================================================
 
+class ORVEX_CONTROL;
+class LOGON_WINDOW;
+
+extern ORVEX_DATA* confData;         // the configuration being edited
+extern ORVEX_DATA* copyData;         // undo snapshot, taken when the main window opens a window
+extern ORVEX_CONTROL* controlCenter; // the main window
+extern LOGON_WINDOW* splashWindow;   // the start-up splash window, null once it is gone
+extern uchar activePort;             // COM port 1 to 4 of the link, 0 when none is known
+extern uchar currentPort;            // port of the main window's serial channel
+extern uchar comms[5];               // [1..4]: 1 when the port opened at the start-up probe
+extern char password[PASSWORD_CHARS + 1]; // access password, empty when none is set
+extern const char _fileName[];            // the GUI data file, "p_conf.dat"
+
 // ============================================================================================
 // 7. Settings file "default.cfg", module utils.cpp
 // ============================================================================================
-
-// The file: port (1 byte), scrambled password (21), price per unit (4, little-endian), currency
-// (10), eight extension names (33 each), eight notes (257 each), 61 memory names (33 each).
-inline constexpr char SETTINGS_FILE_NAME[] = "default.cfg";
-inline constexpr std::size_t SETTINGS_FILE_SIZE = 4369;
-inline constexpr std::size_t SCRAMBLED_SIZE = 21; // the password field: 20 bytes and one unused
-inline constexpr std::size_t PASSWORD_CHARS = 20;
 
 // Absolute path of "default.cfg" in the directory the program started in. Resolved at the first
 // call and kept, so that a later change of the current directory cannot move the file.
