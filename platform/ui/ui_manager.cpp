@@ -1,0 +1,159 @@
+// The window manager: its own stacking order, the close paths, deferred deletion, teardown.
+#include "ui/ui_private.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+UI_WINDOW_MANAGER::UI_WINDOW_MANAGER() {}
+
+UI_WINDOW_MANAGER::~UI_WINDOW_MANAGER() {
+    Teardown();
+    if (UI_WINDOW_OBJECT::windowManager == this)
+        UI_WINDOW_OBJECT::windowManager = nullptr;
+}
+
+UIW_WINDOW* UI_WINDOW_MANAGER::Front() const {
+    return stack.empty() ? nullptr : stack.back();
+}
+
+bool UI_WINDOW_MANAGER::Holds(const UIW_WINDOW* window) const {
+    return std::find(stack.begin(), stack.end(), window) != stack.end();
+}
+
+void UI_WINDOW_MANAGER::Add(UIW_WINDOW* window) {
+    if (!window || window->destroying)
+        return;
+    UIW_WINDOW* front = Front();
+    if (front == window) {
+        window->widget->raise();
+        return;
+    }
+    // Modal windows stack: a window opened while a modal window is in front is modal too,
+    // or Qt would block its input.
+    bool frontModal = front && front->widget->windowModality() != Qt::NonModal;
+    bool held = Holds(window);
+    if (held) {
+        stack.erase(std::find(stack.begin(), stack.end(), window));
+    } else {
+        bool modal = window->modal || frontModal;
+        Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+        if (window->widget->windowModality() != wanted) {
+            if (window->widget->isVisible())
+                window->widget->hide();
+            window->widget->setWindowModality(wanted);
+        }
+    }
+    stack.push_back(window);
+    QWidget* w = window->widget;
+    w->show();
+    w->raise();
+    w->activateWindow();
+    // Seen at once, even when the handler that added it runs a transfer next.
+    QElapsedTimer timer;
+    timer.start();
+    UI_PRIVATE::DepthGuard guard;
+    while (w->windowHandle() && !w->windowHandle()->isExposed() && timer.elapsed() < 1000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, [] {});
+        loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w->repaint();
+}
+
+void UI_WINDOW_MANAGER::Subtract(UIW_WINDOW* window) {
+    if (!window)
+        return;
+    auto it = std::find(stack.begin(), stack.end(), window);
+    if (it != stack.end())
+        stack.erase(it);
+    if (window->widget)
+        window->widget->hide();
+}
+
+EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT& event) {
+    switch (event.type) {
+    case S_CLOSE:
+        if (UIW_WINDOW* front = Front())
+            Close(front);
+        return event.type;
+    case L_EXIT:
+        exitRequested = true; // the service manager's exit check allows it
+        return event.type;
+    default:
+        return UI_PRIVATE::Dispatch(Front(), event);
+    }
+}
+
+void UI_WINDOW_MANAGER::Close(UIW_WINDOW* window) {
+    auto it = std::find(stack.begin(), stack.end(), window);
+    if (it == stack.end())
+        return;
+    stack.erase(it);
+    window->destroying = true; // no field-left call into it from here on
+    if (window->widget)
+        window->widget->hide();
+    pending.push_back(window);
+    DeletePending();
+}
+
+void UI_WINDOW_MANAGER::DeletePending() {
+    // Never inside a handler or a Qt event: the loop deletes them before its next event.
+    if (UI_PRIVATE::depth > 0)
+        return;
+    while (!pending.empty()) {
+        UIW_WINDOW* window = pending.front();
+        pending.erase(pending.begin());
+        delete window; // its report goes to the window now in front
+    }
+}
+
+void UI_WINDOW_MANAGER::Forget(UIW_WINDOW* window) {
+    stack.erase(std::remove(stack.begin(), stack.end(), window), stack.end());
+    pending.erase(std::remove(pending.begin(), pending.end(), window), pending.end());
+}
+
+void UI_WINDOW_MANAGER::Teardown() {
+    DeletePending();
+    while (!stack.empty()) {
+        UIW_WINDOW* window = stack.back();
+        stack.pop_back();
+        window->destroying = true;
+        if (window->widget)
+            window->widget->hide();
+        delete window;
+    }
+    // Windows closed inside a handler that never returned to the loop.
+    std::vector<UIW_WINDOW*> rest;
+    rest.swap(pending);
+    for (UIW_WINDOW* window : rest)
+        delete window;
+}
+
+void UI_WINDOW_MANAGER::Center(UIW_WINDOW* window) {
+    if (!window || !window->widget)
+        return;
+    QWidget* w = window->widget;
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    if (!w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+    QRect area = screen->availableGeometry();
+    QSize frame = w->isVisible() ? w->frameGeometry().size() : w->size();
+    w->move(area.x() + (area.width() - frame.width()) / 2,
+            area.y() + (area.height() - frame.height()) / 2);
+}
+
+void UIW_WINDOW::MoveToTop() {
+    QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    int top = screen ? screen->geometry().top() : 0;
+    widget->move(widget->pos().x(), top);
+}

@@ -1,0 +1,53 @@
+// Internals of the GUI layer shared by its sources (Qt types allowed here, never in src/).
+#pragma once
+
+#include "ui/ui_win.h"
+
+#include <QString>
+#include <string>
+
+class QWidget;
+
+// Windows-1252 at every control and message boundary.
+QString FromAnsi(const char* text);
+QString FromAnsi(const std::string& text);
+std::string ToAnsi(const QString& text);
+// Line ends: "\r\n" in the program's texts, "\n" in the controls.
+QString FromAnsiLines(const char* text);
+std::string ToAnsiLines(const QString& text);
+
+struct UI_PRIVATE {
+    // Depth of layer code running inside a handler or a Qt event; no window is deleted while it
+    // is above zero.
+    static int depth;
+
+    // Hands an event to a window's Event, counting the handler as running.
+    static EVENT_TYPE Dispatch(UIW_WINDOW* window, const UI_EVENT& event);
+    // Calls the user function bound to a field, if any.
+    static EVENT_TYPE CallUserFunction(UI_WINDOW_OBJECT* field, EVENT_TYPE code);
+    // A user click on a control with a command.
+    static void UserCommand(UI_WINDOW_OBJECT* control, EVENT_TYPE command);
+    // A user request for a notebook page.
+    static void PageRequest(UIW_NOTEBOOK* notebook, int page);
+    // Paints the windows on screen without taking user input or program events.
+    static void Paint(int maxMilliseconds);
+    [[noreturn]] static void Fatal(const std::string& message);
+    static bool Destroying(UI_WINDOW_OBJECT* object);
+
+    struct DepthGuard {
+        DepthGuard() { ++depth; }
+        ~DepthGuard() { --depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    };
+};
+
+// Installs (or removes) the paint hook of the serial waits.
+void UiInstallCommWaitHook(bool on = true);
+
+// Test doubles (ui_test.cpp); false when the real dialogs are in force.
+bool UiTestDoublesActive();
+UI_MESSAGE_ANSWER UiTestMessageBox(UI_MESSAGE_BUTTONS buttons, const char* title, const char* text);
+void UiTestHelp(const char* topic);
+bool UiTestFileDialog(bool save, const QString& title, const QStringList& filters,
+                      const QString& start, QString& chosen);

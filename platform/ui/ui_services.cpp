@@ -1,0 +1,213 @@
+// Error system (message boxes), help system, service manager and directory service.
+#include "ui/ui_private.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+// Nested Qt loops show the normal cursor over the box or dialog; the program's queue is not
+// touched by them (it is drained only by UI_APPLICATION::Control).
+struct CursorPause {
+    bool paused = false;
+    CursorPause() {
+        if (QApplication::overrideCursor()) {
+            paused = true;
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+        }
+    }
+    ~CursorPause() {
+        if (paused)
+            QApplication::restoreOverrideCursor();
+    }
+    CursorPause(const CursorPause&) = delete;
+    CursorPause& operator=(const CursorPause&) = delete;
+};
+
+QWidget* FrontWidget() {
+    UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
+    UIW_WINDOW* front = wm ? wm->Front() : nullptr;
+    return front ? front->Widget() : nullptr;
+}
+} // namespace
+
+UI_MESSAGE_ANSWER UI_ERROR_SYSTEM::ReportError(UI_MESSAGE_BUTTONS buttons, const char* title,
+                                               const char* text) {
+    if (UiTestDoublesActive())
+        return UiTestMessageBox(buttons, title, text);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "pbxdesk: %s%s%s\n", title ? title : "", title ? ": " : "",
+                     text ? text : "");
+        return MSG_ANSWER_CANCEL;
+    }
+    UI_PRIVATE::DepthGuard guard;
+    CursorPause cursor;
+    // Never a window of the window manager, so the front window stays the one it was.
+    QMessageBox box(QMessageBox::NoIcon, title ? FromAnsi(title) : QString(), FromAnsi(text),
+                    QMessageBox::NoButton, FrontWidget());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    if (buttons == MSG_BUTTONS_OK_CANCEL)
+        box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(buttons == MSG_BUTTONS_OK_CANCEL
+                            ? static_cast<QAbstractButton*>(box.button(QMessageBox::Cancel))
+                            : ok);
+    box.exec();
+    return box.clickedButton() == ok ? MSG_ANSWER_OK : MSG_ANSWER_CANCEL;
+}
+
+// ---- Help --------------------------------------------------------------------------------
+UI_HELP_SYSTEM::UI_HELP_SYSTEM(const char* fileName)
+    : storage(std::make_unique<ZIL_STORAGE_READ_ONLY>(fileName)) {}
+
+UI_HELP_SYSTEM::~UI_HELP_SYSTEM() {
+    delete viewer; // closes the viewer safely: it belongs to no window
+    if (UI_WINDOW_OBJECT::helpSystem == this)
+        UI_WINDOW_OBJECT::helpSystem = nullptr;
+}
+
+void UI_HELP_SYSTEM::DisplayHelp(const char* topic) {
+    if (UiTestDoublesActive()) {
+        UiTestHelp(topic);
+        return;
+    }
+    if (!topic || storage->storageError ||
+        !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QFile page(QString::fromStdString(":" + storage->Root() + "/help/") +
+               QString::fromLatin1(topic) + QStringLiteral(".html"));
+    if (!page.open(QIODevice::ReadOnly))
+        return;
+    if (!viewer) {
+        viewer = new QWidget(nullptr, Qt::Window);
+        viewer->setObjectName(QStringLiteral("pbxdesk_help"));
+        auto* layout = new QVBoxLayout(viewer);
+        auto* browser = new QTextBrowser(viewer);
+        browser->setObjectName(QStringLiteral("browser"));
+        layout->addWidget(browser);
+        auto* close = new QPushButton(QObject::tr("Close"), viewer);
+        QObject::connect(close, &QPushButton::clicked, viewer, &QWidget::hide);
+        layout->addWidget(close);
+        viewer->resize(520, 420);
+    }
+    auto* browser = viewer->findChild<QTextBrowser*>(QStringLiteral("browser"));
+    browser->setHtml(QString::fromUtf8(page.readAll()));
+    viewer->setWindowTitle(browser->documentTitle());
+    // Modal when a modal window is in front, or Qt would block its input.
+    QWidget* front = FrontWidget();
+    Qt::WindowModality wanted =
+        front && front->windowModality() != Qt::NonModal ? Qt::ApplicationModal : Qt::NonModal;
+    if (viewer->windowModality() != wanted) {
+        viewer->hide();
+        viewer->setWindowModality(wanted);
+    }
+    viewer->show();
+    viewer->raise();
+}
+
+// ---- Service manager ---------------------------------------------------------------------
+ZAF_SERVICE_MANAGER::ZAF_SERVICE_MANAGER()
+    : storage(std::make_unique<ZIL_STORAGE_READ_ONLY>("p_servic.znc")) {
+    if (storage->storageError)
+        UI_APPLICATION::MissingDataFile("p_servic.znc");
+    UI_WINDOW_OBJECT::errorSystem = new UI_ERROR_SYSTEM;
+    UI_WINDOW_OBJECT::helpSystem = new UI_HELP_SYSTEM("p_servic.znc");
+}
+
+ZAF_SERVICE_MANAGER::~ZAF_SERVICE_MANAGER() {
+    if (UI_WINDOW_OBJECT::windowManager)
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+    delete UI_WINDOW_OBJECT::errorSystem;
+    UI_WINDOW_OBJECT::errorSystem = nullptr;
+    delete UI_WINDOW_OBJECT::helpSystem;
+    UI_WINDOW_OBJECT::helpSystem = nullptr;
+    for (ZAF_DIRECTORY_SERVICE* service : services)
+        delete service;
+}
+
+void ZAF_SERVICE_MANAGER::Add(ZAF_DIRECTORY_SERVICE* service) {
+    if (service && std::find(services.begin(), services.end(), service) == services.end())
+        services.push_back(service);
+}
+
+// ---- Directory service -------------------------------------------------------------------
+ZAF_DIRECTORY_SERVICE::ZAF_DIRECTORY_SERVICE()
+    : storage(std::make_unique<ZIL_STORAGE_READ_ONLY>("p_direct.znc")) {
+    if (storage->storageError)
+        UI_APPLICATION::MissingDataFile("p_direct.znc");
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd))
+        startDirectory = cwd;
+}
+
+ZAF_DIRECTORY_SERVICE::~ZAF_DIRECTORY_SERVICE() {
+    // The dialog never changes it; set it back all the same, as the service promises.
+    if (!startDirectory.empty() && chdir(startDirectory.c_str()) != 0)
+        std::fprintf(stderr, "pbxdesk: cannot return to the start directory\n");
+}
+
+void ZAF_DIRECTORY_SERVICE::ShowDialog() {
+    const EVENT_TYPE answerType = -mode;
+    const bool save = mode == DIRECTORY_SAVE;
+    ZIL_LANGUAGE titles("MSG_TABLE", storage.get());
+    const QString title = FromAnsi(titles.GetMessage(save ? 2 : 1));
+    const QStringList filters{QStringLiteral("Konfig Files (*.kfg)"),
+                              QStringLiteral("Text Files (*.txt)"),
+                              QStringLiteral("All Files (*.*)")};
+    const QString start = QFile::decodeName(lastPath.c_str());
+
+    UIW_WINDOW* owner = requestor ? requestor->Window() : nullptr;
+    QWidget* ownerWidget = owner ? owner->Widget() : nullptr;
+    // Wait cursor over the requestor from the request until the answer.
+    if (ownerWidget)
+        ownerWidget->setCursor(Qt::WaitCursor);
+    QString chosen;
+    bool ok;
+    {
+        UI_PRIVATE::DepthGuard guard;
+        if (UiTestDoublesActive()) {
+            ok = UiTestFileDialog(save, title, filters, start, chosen);
+        } else {
+            CursorPause cursor;
+            QFileDialog dialog(ownerWidget, title);
+            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            dialog.setDefaultSuffix(QString());
+            dialog.setNameFilters(filters);
+            dialog.selectNameFilter(filters.first());
+            dialog.setWindowModality(Qt::ApplicationModal);
+            if (!start.isEmpty()) {
+                dialog.setDirectory(QFileInfo(start).absolutePath());
+                dialog.selectFile(start);
+            }
+            ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+            if (ok)
+                chosen = dialog.selectedFiles().first();
+        }
+    }
+    if (ownerWidget)
+        ownerWidget->unsetCursor();
+    if (ok && !chosen.isEmpty()) {
+        lastPath = QFile::encodeName(chosen).toStdString();
+        UI_EVENT answer(answerType, lastPath.c_str());
+        answer.object = requestor;
+        if (owner)
+            UI_PRIVATE::Dispatch(owner, answer);
+    }
+    UI_EVENT done(answerType);
+    done.object = requestor;
+    if (owner)
+        UI_PRIVATE::Dispatch(owner, done);
+}

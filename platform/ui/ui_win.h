@@ -1,0 +1,494 @@
+// The GUI layer of pbxdesk: stored windows, controls, events, window manager, message tables,
+// error and help systems, services and the application entry. One include for the program;
+// no Qt type appears here.
+//
+// How a window is written on it (one class per window):
+//
+//   class ORVEX_ABOUT : public UIW_WINDOW {
+//   public:
+//       ORVEX_ABOUT() : UIW_WINDOW("ABOUT_WINDOW") {   // stored window of "p_conf.dat"
+//           eventManager->WaitCursor();                // wait cursor until the loop is idle
+//           build = Get<UIW_PROMPT>("BUILD");          // name path, fails at once if missing
+//           build->DataSet("0007");                    // texts are Windows-1252 bytes
+//           windowManager->Center(this);
+//       }
+//       ~ORVEX_ABOUT() override { windowManager->Event(UI_EVENT(10051)); }  // close report
+//       EVENT_TYPE Event(const UI_EVENT& event) override {
+//           if (event.type == 10000) { ShowHelp(); return event.type; }
+//           return UIW_WINDOW::Event(event);           // everything else: the base class
+//       }
+//   private:
+//       UIW_PROMPT* build;
+//   };
+//
+// Open it with `windowManager->Add(new ORVEX_ABOUT)`; close it from inside with
+// `eventManager->Put(UI_EVENT(S_CLOSE))`. The window manager deletes it after its handler has
+// returned. Multi-step paths: `Get("NOTEBOOK")->Get("PAGE")->Get<UIW_BUTTON>("BTN")`.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QObject;
+
+using EVENT_TYPE = std::int32_t;
+using ZIL_ICHAR = char;
+
+// ---- Event types -------------------------------------------------------------------------
+// Command codes of the program are positive and from 10000 up; the layer's own codes below
+// never collide with them.
+constexpr EVENT_TYPE L_SELECT = 1002;       // Enter pressed in a one-line or integer field
+constexpr EVENT_TYPE S_NON_CURRENT = -13;   // a field is being left (user-function code)
+constexpr EVENT_TYPE S_CLOSE = -1100;       // close the front window (or this window)
+constexpr EVENT_TYPE L_EXIT = -1101;        // end the event loop
+constexpr EVENT_TYPE S_REDISPLAY = -1102;   // redraw the window
+constexpr EVENT_TYPE L_CANCEL = -1103;      // logical cancel: the answer that refuses a request
+constexpr EVENT_TYPE S_CHANGE_PAGE = -1104; // notebook asks to show page `value`; `object` = it
+constexpr EVENT_TYPE S_HELP = -1105;        // show the window's help topic
+constexpr EVENT_TYPE S_UNKNOWN = -1199;     // answer of the base class to an event it ignores
+
+class UI_WINDOW_OBJECT;
+class UIW_WINDOW;
+
+// An event: 32-bit type, an optional value (page index), an optional text (Windows-1252 or,
+// for file paths, the local file-name encoding) and the object that sent it. Copies own their
+// text, so an event can be queued.
+struct UI_EVENT {
+    EVENT_TYPE type = 0;
+    int value = 0;
+    const char* text = nullptr; // null when the event carries no text
+    UI_WINDOW_OBJECT* object = nullptr;
+
+    UI_EVENT() = default;
+    explicit UI_EVENT(EVENT_TYPE t, int v = 0) : type(t), value(v) {}
+    UI_EVENT(EVENT_TYPE t, const char* txt);
+    UI_EVENT(const UI_EVENT& other);
+    UI_EVENT& operator=(const UI_EVENT& other);
+    ~UI_EVENT() = default;
+
+private:
+    std::shared_ptr<const std::string> store; // keeps `text` alive in copies
+    friend class UI_EVENT_MANAGER;
+};
+
+// ---- User functions ----------------------------------------------------------------------
+// A field names its function in the stored window (dynamic property "userFunction"); the
+// program's table binds the name. Codes: L_SELECT (Enter), S_NON_CURRENT (field left).
+using USER_FUNCTION = EVENT_TYPE (*)(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
+struct UI_ITEM {
+    EVENT_TYPE value; // ID_END ends the table
+    USER_FUNCTION function;
+    const char* text;
+    unsigned flags;
+};
+constexpr EVENT_TYPE ID_END = -1;
+extern UI_ITEM _userTable[]; // defined by the program
+
+// ---- Fonts -------------------------------------------------------------------------------
+struct UI_FONT_HANDLE;
+using HFONT = UI_FONT_HANDLE*;
+constexpr int ANSI_FIXED_FONT = 11;
+HFONT GetStockObject(int object); // ANSI_FIXED_FONT: a fixed-pitch font
+
+class UI_MSWINDOWS_DISPLAY {
+public:
+    static constexpr int FONT_SLOTS = 8;
+    static HFONT fontTable[FONT_SLOTS]; // null slot: the default font
+    int columns = 0;                    // screen size in pixels
+    int lines = 0;
+};
+using UI_DISPLAY = UI_MSWINDOWS_DISPLAY;
+
+// ---- Storage and message tables ----------------------------------------------------------
+// A GUI data file ("p_conf.dat" and the like) found by the data-file search and opened
+// read-only. A file that cannot be found leaves `storageError` set.
+class ZIL_STORAGE_READ_ONLY {
+public:
+    explicit ZIL_STORAGE_READ_ONLY(const char* name);
+    ~ZIL_STORAGE_READ_ONLY();
+    ZIL_STORAGE_READ_ONLY(const ZIL_STORAGE_READ_ONLY&) = delete;
+    ZIL_STORAGE_READ_ONLY& operator=(const ZIL_STORAGE_READ_ONLY&) = delete;
+    bool storageError = false;
+    const std::string& Root() const { return root; } // resource root of its contents
+    const std::string& Path() const { return path; } // where it was found
+    const char* Name() const { return name.c_str(); }
+
+private:
+    std::string name, path, root;
+};
+
+// A message table by name (case-sensitive) from a storage; messages by number, Windows-1252.
+// A missing table or number gives an empty text.
+class ZIL_LANGUAGE {
+public:
+    explicit ZIL_LANGUAGE(const char* tableName, ZIL_STORAGE_READ_ONLY* storage = nullptr);
+    const char* GetMessage(int number) const;
+    bool Exists() const { return found; }
+
+private:
+    std::vector<std::pair<int, std::string>> messages;
+    bool found = false;
+};
+
+// ---- Window objects ----------------------------------------------------------------------
+class UI_WINDOW_MANAGER;
+class UI_EVENT_MANAGER;
+class UI_ERROR_SYSTEM;
+class UI_HELP_SYSTEM;
+
+class UI_WINDOW_OBJECT {
+public:
+    virtual ~UI_WINDOW_OBJECT();
+    UI_WINDOW_OBJECT(const UI_WINDOW_OBJECT&) = delete;
+    UI_WINDOW_OBJECT& operator=(const UI_WINDOW_OBJECT&) = delete;
+
+    // Name-path step: itself when its own name matches (case ignored), else the first match
+    // among the objects it holds, in stored order, depth first. Nothing found: the program
+    // stops at once with the window and the path named.
+    UI_WINDOW_OBJECT* Get(const char* name);
+    template <class T> T* Get(const char* name) { return Checked<T>(Get(name), name); }
+    UI_WINDOW_OBJECT* Find(const char* name); // as Get, but null when nothing matches
+
+    const char* Name() const { return name.c_str(); }
+    UI_WINDOW_OBJECT* parent = nullptr; // logical parent: field, group, page, notebook, window
+    UIW_WINDOW* Window();               // the window that holds this object
+    const std::vector<UI_WINDOW_OBJECT*>& Children() const { return children; }
+    std::string PathName() const; // "WINDOW/NOTEBOOK/PAGE/FIELD", for reports
+
+    virtual EVENT_TYPE Event(const UI_EVENT& event);
+
+    // Selected (tick, choice) and selectable (not greyed). Changes in code send no command.
+    virtual bool IsSelected() const { return false; }
+    virtual void SetSelected(bool) {}
+    bool IsSelectable() const;
+    void SetSelectable(bool selectable);
+    // Notices after a change in code; the control redraws itself on its own.
+    void ChangedStatus() {}
+    void ChangedFlags() {}
+
+    void SetFont(int slot); // a slot of UI_MSWINDOWS_DISPLAY::fontTable
+    const char* UserFunctionName() const { return userFunctionName.c_str(); }
+
+    // The platform's objects, reachable from every window.
+    static UI_DISPLAY* display;
+    static UI_EVENT_MANAGER* eventManager;
+    static UI_WINDOW_MANAGER* windowManager;
+    static UI_ERROR_SYSTEM* errorSystem;
+    static UI_HELP_SYSTEM* helpSystem;
+    static ZIL_STORAGE_READ_ONLY* defaultStorage;
+    static UI_ITEM* userTable; // set from _userTable by the entry point
+
+    QWidget* Widget() const { return widget; } // for the layer and its tests only
+
+protected:
+    UI_WINDOW_OBJECT(const char* name, QWidget* widget);
+    template <class T> T* Checked(UI_WINDOW_OBJECT* object, const char* step) {
+        T* typed = dynamic_cast<T*>(object);
+        if (!typed)
+            WrongKind(object, step);
+        return typed;
+    }
+    [[noreturn]] void WrongKind(UI_WINDOW_OBJECT* object, const char* step);
+
+    std::string name;
+    QWidget* widget = nullptr;
+    std::vector<UI_WINDOW_OBJECT*> children; // stored order; owned
+    std::string userFunctionName;
+    std::string buffer; // text handed out by DataGet
+
+    friend class UI_LOADER;
+    friend class UIW_WINDOW;
+    friend struct UI_PRIVATE;
+};
+
+// Push button, radio button or check box. A user click toggles a radio button or check box,
+// then sends the command code to the window's Event.
+class UIW_BUTTON : public UI_WINDOW_OBJECT {
+public:
+    enum KIND { PUSH, RADIO, CHECK };
+    KIND Kind() const { return kind; }
+    EVENT_TYPE Command() const { return command; }
+    void SetCommand(EVENT_TYPE code) { command = code; }
+    const char* DataGet();
+    void DataSet(const char* text); // plain text: "&" is no mnemonic
+    bool IsSelected() const override;
+    void SetSelected(bool selected) override;
+
+    // The button's picture, copied from one button to another.
+    struct BITMAP;
+    std::shared_ptr<BITMAP> BitmapGet() const;
+    void BitmapSet(const std::shared_ptr<BITMAP>& bitmap);
+
+    UIW_BUTTON(const char* name, QWidget* widget, KIND kind);
+
+private:
+    KIND kind;
+    EVENT_TYPE command = 0;
+};
+
+class UIW_STRING : public UI_WINDOW_OBJECT {
+public:
+    UIW_STRING(const char* name, QWidget* widget);
+    const char* DataGet(); // valid until the next DataGet or DataSet of this field
+    void DataSet(const char* text);
+    int MaxLength() const;
+};
+
+class UIW_TEXT : public UI_WINDOW_OBJECT {
+public:
+    UIW_TEXT(const char* name, QWidget* widget);
+    const char* DataGet(); // line ends as "\r\n"
+    void DataSet(const char* text);
+    void SetInsertMode(bool) {} // no meaning here; kept for the program's calls
+};
+
+class UIW_PROMPT : public UI_WINDOW_OBJECT {
+public:
+    UIW_PROMPT(const char* name, QWidget* widget);
+    const char* DataGet();
+    void DataSet(const char* text); // plain text
+};
+
+class UIW_INTEGER : public UI_WINDOW_OBJECT {
+public:
+    UIW_INTEGER(const char* name, QWidget* widget);
+    int DataGet() const;
+    void DataSet(int value); // kept within the stored range
+    int Minimum() const;
+    int Maximum() const;
+};
+
+// A group of controls. One choice: a user click on one of its direct radio buttons or check
+// boxes clears the others. Radio buttons are always one choice among their siblings.
+class UIW_GROUP : public UI_WINDOW_OBJECT {
+public:
+    UIW_GROUP(const char* name, QWidget* widget);
+    bool IsSingleChoice() const { return singleChoice; }
+    void SetSingleChoice(bool single) { singleChoice = single; }
+
+private:
+    bool singleChoice = false;
+    friend class UI_LOADER;
+};
+
+class UIW_NOTEBOOK : public UI_WINDOW_OBJECT {
+public:
+    UIW_NOTEBOOK(const char* name, QWidget* widget);
+    int CurrentPage() const;
+    int PageCount() const;
+    void ShowPage(int page); // performs a switch; sends no request
+};
+
+class UIW_PAGE : public UI_WINDOW_OBJECT {
+public:
+    UIW_PAGE(const char* name, QWidget* widget) : UI_WINDOW_OBJECT(name, widget) {}
+};
+
+class UIW_STATUS_BAR : public UI_WINDOW_OBJECT {
+public:
+    UIW_STATUS_BAR(const char* name, QWidget* widget) : UI_WINDOW_OBJECT(name, widget) {}
+};
+
+// A picture in a region of its window, scaled to it. The picture is looked up as the
+// program's resource `name`, else the Windows bitmap file name + ".bmp" in the current
+// directory (which must begin with "BM"). No picture: the region stays empty.
+class UIW_IMAGE : public UI_WINDOW_OBJECT {
+public:
+    UIW_IMAGE(int left, int top, int width, int height, const char* name);
+    ~UIW_IMAGE() override;
+    bool HasPicture() const { return hasPicture; }
+
+private:
+    bool hasPicture = false;
+};
+
+// A window, built from a stored window of the default storage by name, not yet shown.
+class UIW_WINDOW : public UI_WINDOW_OBJECT {
+public:
+    explicit UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage = nullptr);
+    ~UIW_WINDOW() override;
+    // Base handling: S_CLOSE closes this window, L_EXIT ends the loop, S_REDISPLAY redraws,
+    // S_CHANGE_PAGE switches the sending notebook, L_SELECT runs the field's user function,
+    // S_HELP shows the help topic; every other code is ignored (S_UNKNOWN).
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    void Add(UI_WINDOW_OBJECT* object); // a child made in code (UIW_IMAGE); owned
+    void RemoveTitle();                 // no title bar
+    void MoveToTop();                   // top edge on row 0; size and left kept
+    const char* HelpContext() const { return helpContext.c_str(); }
+    void ShowHelp(); // the help topic through the help system; nothing when there is none
+    bool IsModal() const { return modal; }
+    bool ExitOnFrameClose() const { return frameExit; }
+    bool CloseOnEscape() const { return escapeCloses; }
+    bool Destroying() const { return destroying; } // closed or being deleted
+
+private:
+    std::string helpContext;
+    bool modal = false, frameExit = false, escapeCloses = true, titleRemoved = false;
+    int dispatchDepth = 0;
+    bool destroying = false;
+    QObject* filter = nullptr;
+    friend class UI_WINDOW_MANAGER;
+    friend struct UI_PRIVATE;
+};
+
+// ---- Window manager ----------------------------------------------------------------------
+class UI_WINDOW_MANAGER {
+public:
+    UI_WINDOW_MANAGER();
+    ~UI_WINDOW_MANAGER();              // deletes the windows still held, front first
+    void Add(UIW_WINDOW* window);      // shown, painted at once, front window
+    void Subtract(UIW_WINDOW* window); // off screen, not deleted
+    UI_WINDOW_MANAGER& operator+(UIW_WINDOW* window) {
+        Add(window);
+        return *this;
+    }
+    UI_WINDOW_MANAGER& operator-(UIW_WINDOW* window) {
+        Subtract(window);
+        return *this;
+    }
+    // S_CLOSE closes the front window; L_EXIT ends the loop; every other code goes at once to
+    // the front window's Event (nothing when no window is held).
+    EVENT_TYPE Event(const UI_EVENT& event);
+    void Center(UIW_WINDOW* window);
+    UIW_WINDOW* Front() const;
+    bool Holds(const UIW_WINDOW* window) const;
+    int Count() const { return static_cast<int>(stack.size()); }
+    void Teardown(); // deletes every held window, front first; reports go to the next front
+    bool ExitRequested() const { return exitRequested; }
+
+    // Layer internals.
+    void Close(UIW_WINDOW* window); // off screen now, deleted when no handler runs
+    void DeletePending();
+    void Forget(UIW_WINDOW* window); // a window deleted by its owner
+    void ResetExit() { exitRequested = false; }
+
+private:
+    std::vector<UIW_WINDOW*> stack; // back() is the front window
+    std::vector<UIW_WINDOW*> pending;
+    bool exitRequested = false;
+};
+
+// ---- Event manager -----------------------------------------------------------------------
+class UI_EVENT_MANAGER {
+public:
+    enum { Q_END = 0, Q_BEGIN = 1 };
+    void Put(const UI_EVENT& event, int where = Q_END);
+    bool Get(UI_EVENT& event); // false when the queue is empty
+    int Pending() const { return static_cast<int>(queue.size()); }
+    void WaitCursor();   // wait cursor until control is back in the event loop
+    void NormalCursor(); // the normal cursor again
+    bool IsWaiting() const { return waiting; }
+
+private:
+    std::vector<UI_EVENT> queue;
+    bool waiting = false;
+};
+
+// ---- Error and help systems --------------------------------------------------------------
+enum UI_MESSAGE_BUTTONS { MSG_BUTTONS_OK, MSG_BUTTONS_OK_CANCEL };
+enum UI_MESSAGE_ANSWER { MSG_ANSWER_OK, MSG_ANSWER_CANCEL };
+
+// Modal message boxes. Title null: none. Closing the box answers Cancel.
+class UI_ERROR_SYSTEM {
+public:
+    virtual ~UI_ERROR_SYSTEM() = default;
+    virtual UI_MESSAGE_ANSWER ReportError(UI_MESSAGE_BUTTONS buttons, const char* title,
+                                          const char* text);
+};
+
+// Help topics of a GUI data file ("help/<topic>.html"). Deleting it closes its viewer.
+class UI_HELP_SYSTEM {
+public:
+    explicit UI_HELP_SYSTEM(const char* fileName);
+    virtual ~UI_HELP_SYSTEM();
+    virtual void DisplayHelp(const char* topic);
+
+private:
+    std::unique_ptr<ZIL_STORAGE_READ_ONLY> storage;
+    QWidget* viewer = nullptr;
+};
+
+// ---- Services ----------------------------------------------------------------------------
+class ZAF_DIRECTORY_SERVICE;
+
+// Needs "p_servic.znc" (not found: report, exit code 255). Installs an error and a help system
+// of its own. Deleting it: windows still held are deleted (front first), then the error and
+// help systems in place, then its services.
+class ZAF_SERVICE_MANAGER {
+public:
+    ZAF_SERVICE_MANAGER();
+    ~ZAF_SERVICE_MANAGER();
+    void Add(ZAF_DIRECTORY_SERVICE* service); // owned from now on
+    bool ExitCheck() { return true; }         // the exit is always allowed
+
+private:
+    std::unique_ptr<ZIL_STORAGE_READ_ONLY> storage;
+    std::vector<ZAF_DIRECTORY_SERVICE*> services;
+};
+
+// The Open/Save dialog. Needs "p_direct.znc" (not found: report, exit code 255). Requests:
+// SetRequestor, SetMode(DIRECTORY_OPEN or DIRECTORY_SAVE), ShowDialog; before ShowDialog returns
+// the requestor's Event gets -mode with the path (after OK), then -mode with a null text. Every
+// dialog starts with the path chosen last. The current directory is never changed.
+constexpr EVENT_TYPE DIRECTORY_OPEN = 6101;
+constexpr EVENT_TYPE DIRECTORY_SAVE = 6102;
+class ZAF_DIRECTORY_SERVICE {
+public:
+    ZAF_DIRECTORY_SERVICE();
+    ~ZAF_DIRECTORY_SERVICE();
+    void SetRequestor(UI_WINDOW_OBJECT* requestor) { this->requestor = requestor; }
+    void SetMode(EVENT_TYPE mode) { this->mode = mode; }
+    void ShowDialog();
+
+private:
+    std::unique_ptr<ZIL_STORAGE_READ_ONLY> storage;
+    UI_WINDOW_OBJECT* requestor = nullptr;
+    EVENT_TYPE mode = DIRECTORY_OPEN;
+    std::string lastPath; // local file-name encoding
+    std::string startDirectory;
+};
+
+// ---- Application -------------------------------------------------------------------------
+class UI_APPLICATION {
+public:
+    UI_APPLICATION(int& argc, char** argv); // display, event manager, window manager
+    ~UI_APPLICATION();
+    UI_APPLICATION(const UI_APPLICATION&) = delete;
+    UI_APPLICATION& operator=(const UI_APPLICATION&) = delete;
+
+    int Main(); // written by the program
+    // The event loop: takes each queued event to the window manager and runs the Qt events,
+    // until the window manager's exit or until no added window is left.
+    EVENT_TYPE Control();
+
+    // The entry point: src/main.cpp holds
+    //     int main(int argc, char** argv) { return UI_APPLICATION::Run(argc, argv); }
+    // A second running copy returns 1 before any window; else the application object is built,
+    // Main called and its result returned.
+    static int Run(int argc, char** argv);
+    static int Start(int argc, char** argv, UI_ITEM* table, int (*main)(UI_APPLICATION&));
+
+    // Data-file search: the name as given, the current directory, the program's directory,
+    // ZINC_PATH, PATH, the install data directory. Empty when not found.
+    static std::string SearchDataFile(const char* name);
+    // Report a missing required data file and end the program with exit code 255.
+    [[noreturn]] static void MissingDataFile(const char* name);
+
+    UI_DISPLAY* display;
+    UI_EVENT_MANAGER* eventManager;
+    UI_WINDOW_MANAGER* windowManager;
+    int argc;
+    char** argv;
+
+private:
+    struct IMPL;
+    std::unique_ptr<IMPL> impl;
+};
+
+inline int UI_APPLICATION::Run(int argc, char** argv) {
+    return Start(argc, argv, _userTable, [](UI_APPLICATION& app) { return app.Main(); });
+}

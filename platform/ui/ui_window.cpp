@@ -1,0 +1,622 @@
+// Stored windows: loading a .ui file of a GUI data file into widgets and the logical tree of
+// window objects, the window's base Event, and the input that the layer takes over from Qt
+// (frame close, Esc, notebook tabs, Enter and leaving in fields).
+#include "ui/ui_private.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QUiLoader>
+#include <QWheelEvent>
+
+#include <cstring>
+#include <unordered_map>
+
+int UI_PRIVATE::depth = 0;
+
+namespace {
+// User clicks on radio buttons and check boxes: the control toggles first (radio buttons only
+// select), then its one-choice siblings are cleared, then `clicked` sends the command.
+void ClearSiblings(UIW_BUTTON* button) {
+    if (!button || !button->parent)
+        return;
+    auto* group = dynamic_cast<UIW_GROUP*>(button->parent);
+    bool single = group && group->IsSingleChoice();
+    if (!single && button->Kind() != UIW_BUTTON::RADIO)
+        return;
+    for (UI_WINDOW_OBJECT* sibling : button->parent->Children()) {
+        auto* other = dynamic_cast<UIW_BUTTON*>(sibling);
+        if (!other || other == button || other->Kind() == UIW_BUTTON::PUSH)
+            continue;
+        if (single || other->Kind() == UIW_BUTTON::RADIO)
+            other->SetSelected(false);
+    }
+}
+
+class UiRadio : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+    UIW_BUTTON* owner = nullptr;
+
+protected:
+    void nextCheckState() override {
+        setChecked(true);
+        ClearSiblings(owner);
+    }
+};
+
+class UiCheck : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    UIW_BUTTON* owner = nullptr;
+
+protected:
+    void nextCheckState() override {
+        QCheckBox::nextCheckState();
+        if (isChecked())
+            ClearSiblings(owner);
+    }
+};
+
+struct Made {
+    QWidget* widget;
+    QWidget* parent;
+};
+
+class UiLoader : public QUiLoader {
+public:
+    std::vector<Made> made;
+
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        QWidget* w;
+        if (className == QLatin1String("QRadioButton"))
+            w = new UiRadio(parent);
+        else if (className == QLatin1String("QCheckBox"))
+            w = new UiCheck(parent);
+        else
+            w = QUiLoader::createWidget(className, parent, name);
+        if (w) {
+            w->setObjectName(name);
+            made.push_back({w, parent});
+        }
+        return w;
+    }
+};
+
+UiLoader& Loader() {
+    static UiLoader* loader = new UiLoader; // one for the run: its set-up costs time
+    return *loader;
+}
+
+EVENT_TYPE CommandOf(const QObject* object) {
+    QVariant v = object->property("command");
+    if (!v.isValid())
+        return 0;
+    QString s = v.toString().trimmed();
+    if (s == QLatin1String("S_CLOSE"))
+        return S_CLOSE;
+    if (s == QLatin1String("L_EXIT"))
+        return L_EXIT;
+    if (s == QLatin1String("S_HELP"))
+        return S_HELP;
+    bool ok = false;
+    int code = s.toInt(&ok);
+    return ok ? code : 0;
+}
+
+bool LeftForReal(Qt::FocusReason reason) {
+    // Another application or a message box taking the focus does not leave the field.
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+int NextEnabledTab(QTabBar* bar, int from, int step) {
+    for (int i = from + step; i >= 0 && i < bar->count(); i += step)
+        if (bar->isTabEnabled(i) && bar->isTabVisible(i))
+            return i;
+    return -1;
+}
+} // namespace
+
+// One per window: the input that goes through the layer instead of Qt's own handling.
+class UiWindowFilter : public QObject {
+public:
+    UiWindowFilter(UIW_WINDOW* w, QObject* parent) : QObject(parent), window(w) {}
+    UIW_WINDOW* window;
+    std::unordered_map<QObject*, UI_WINDOW_OBJECT*> fields;
+    std::unordered_map<QObject*, UIW_NOTEBOOK*> tabBars, tabWidgets;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool FrameClose();
+    bool TabBarInput(UIW_NOTEBOOK* notebook, QTabBar* bar, QEvent* event);
+    bool TabWidgetKey(UIW_NOTEBOOK* notebook, QKeyEvent* key);
+};
+
+bool UI_PRIVATE::Destroying(UI_WINDOW_OBJECT* object) {
+    UIW_WINDOW* w = object ? object->Window() : nullptr;
+    return !w || w->Destroying();
+}
+
+bool UiWindowFilter::FrameClose() {
+    if (window->Destroying())
+        return true;
+    UI_PRIVATE::DepthGuard guard; // the window is deleted when control is back in the loop
+    UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
+    if (!wm || !wm->Holds(window))
+        return true;
+    if (window->ExitOnFrameClose())
+        wm->Event(UI_EVENT(L_EXIT));
+    else
+        wm->Close(window);
+    return true;
+}
+
+bool UiWindowFilter::TabBarInput(UIW_NOTEBOOK* notebook, QTabBar* bar, QEvent* event) {
+    int current = bar->currentIndex();
+    int target = -1;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        target = bar->tabAt(mouse->position().toPoint());
+        if (target >= 0 && !bar->isTabEnabled(target))
+            target = -1;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton ||
+               event->type() == QEvent::MouseButtonRelease;
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        int delta = wheel->angleDelta().y() ? wheel->angleDelta().y() : wheel->angleDelta().x();
+        if (delta)
+            target = NextEnabledTab(bar, current, delta > 0 ? -1 : 1);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            target = NextEnabledTab(bar, current, -1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            target = NextEnabledTab(bar, current, 1);
+            break;
+        case Qt::Key_Home:
+            target = NextEnabledTab(bar, -1, 1);
+            break;
+        case Qt::Key_End:
+            target = NextEnabledTab(bar, bar->count(), -1);
+            break;
+        default:
+            return TabWidgetKey(notebook, key);
+        }
+        break;
+    }
+    case QEvent::Shortcut:
+        return true; // tab mnemonics would switch on their own
+    default:
+        return false;
+    }
+    if (target >= 0 && target != current) // the page shown chosen again is no request
+        UI_PRIVATE::PageRequest(notebook, target);
+    return true;
+}
+
+bool UiWindowFilter::TabWidgetKey(UIW_NOTEBOOK* notebook, QKeyEvent* key) {
+    auto* tabs = static_cast<QTabWidget*>(notebook->Widget());
+    QTabBar* bar = tabs->tabBar();
+    bool ctrl = key->modifiers() & Qt::ControlModifier;
+    int target = -2;
+    if (ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_PageDown))
+        target = NextEnabledTab(bar, bar->currentIndex(), 1);
+    else if (ctrl && (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp))
+        target = NextEnabledTab(bar, bar->currentIndex(), -1);
+    if (target == -2)
+        return false;
+    if (target >= 0 && target != bar->currentIndex())
+        UI_PRIVATE::PageRequest(notebook, target);
+    return true;
+}
+
+bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window->Widget()) {
+        if (event->type() == QEvent::Close) {
+            event->ignore(); // every close goes through the window manager
+            FrameClose();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            if (window->CloseOnEscape() && !window->ExitOnFrameClose()) {
+                UI_PRIVATE::DepthGuard guard;
+                if (UI_WINDOW_OBJECT::windowManager &&
+                    UI_WINDOW_OBJECT::windowManager->Holds(window))
+                    UI_WINDOW_OBJECT::windowManager->Close(window);
+            }
+            return true;
+        }
+        return false;
+    }
+    if (auto it = tabBars.find(watched); it != tabBars.end())
+        return TabBarInput(it->second, static_cast<QTabBar*>(watched), event);
+    if (auto it = tabWidgets.find(watched); it != tabWidgets.end()) {
+        if (event->type() == QEvent::KeyPress)
+            return TabWidgetKey(it->second, static_cast<QKeyEvent*>(event));
+        return false;
+    }
+    if (auto it = fields.find(watched); it != fields.end()) {
+        UI_WINDOW_OBJECT* field = it->second;
+        if (event->type() == QEvent::FocusOut) {
+            if (!window->Destroying() && LeftForReal(static_cast<QFocusEvent*>(event)->reason()))
+                UI_PRIVATE::CallUserFunction(field, S_NON_CURRENT);
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress && dynamic_cast<UIW_INTEGER*>(field)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                static_cast<QSpinBox*>(field->Widget())->interpretText();
+                UI_EVENT select(L_SELECT);
+                select.object = field;
+                UI_PRIVATE::Dispatch(window, select);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- Loading -----------------------------------------------------------------------------
+UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
+    : UI_WINDOW_OBJECT(storedName, nullptr) {
+    if (!storage)
+        storage = defaultStorage;
+    if (!storage || storage->storageError)
+        UI_PRIVATE::Fatal(std::string("stored window \"") + name + "\": no GUI data file is open");
+    QFile file(QString::fromStdString(":" + storage->Root() + "/windows/" + name + ".ui"));
+    if (!file.open(QIODevice::ReadOnly))
+        UI_PRIVATE::Fatal(std::string("stored window \"") + name + "\" is not in \"" +
+                          storage->Name() + "\"");
+    UiLoader& loader = Loader();
+    loader.made.clear();
+    QWidget* root = loader.load(&file, nullptr);
+    std::vector<Made> made;
+    made.swap(loader.made);
+    if (!root)
+        UI_PRIVATE::Fatal(std::string("stored window \"") + name +
+                          "\" cannot be read: " + loader.errorString().toStdString());
+    widget = root;
+    root->setAttribute(Qt::WA_DeleteOnClose, false);
+    helpContext = root->property("helpContext").toString().toStdString();
+    modal = root->property("modalWindow").toBool();
+    QString frameClose = root->property("frameClose").toString();
+    frameExit = frameClose == QLatin1String("exit");
+    QVariant escape = root->property("escapeClose");
+    escapeCloses = escape.isValid() ? escape.toBool() : true;
+
+    auto* windowFilter = new UiWindowFilter(this, root);
+    filter = windowFilter;
+    root->installEventFilter(windowFilter);
+
+    // The logical tree: objects in .ui document order (the creation order), under the nearest
+    // created ancestor that is an object; Qt's own internals never enter it.
+    std::unordered_map<QWidget*, UI_WINDOW_OBJECT*> objects;
+    std::unordered_map<QWidget*, QWidget*> createdParent;
+    objects[root] = this;
+    for (const Made& m : made) {
+        createdParent[m.widget] = m.parent;
+        if (m.widget == root)
+            continue;
+        UI_WINDOW_OBJECT* logicalParent = nullptr;
+        for (QWidget* p = m.parent; p; p = createdParent.count(p) ? createdParent[p] : nullptr)
+            if (auto it = objects.find(p); it != objects.end()) {
+                logicalParent = it->second;
+                break;
+            }
+        if (!logicalParent)
+            logicalParent = this;
+        QWidget* w = m.widget;
+        QByteArray n = w->objectName().toLatin1();
+        UI_WINDOW_OBJECT* object = nullptr;
+        if (qobject_cast<QTabWidget*>(m.parent)) {
+            object = new UIW_PAGE(n.constData(), w);
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            auto* notebook = new UIW_NOTEBOOK(n.constData(), w);
+            object = notebook;
+            windowFilter->tabBars[tabs->tabBar()] = notebook;
+            windowFilter->tabWidgets[tabs] = notebook;
+            tabs->tabBar()->installEventFilter(windowFilter);
+            tabs->installEventFilter(windowFilter);
+        } else if (auto* radio = dynamic_cast<UiRadio*>(w)) {
+            auto* button = new UIW_BUTTON(n.constData(), w, UIW_BUTTON::RADIO);
+            radio->setAutoExclusive(false); // our own exclusivity: none selected is valid
+            radio->owner = button;
+            object = button;
+        } else if (auto* check = dynamic_cast<UiCheck*>(w)) {
+            auto* button = new UIW_BUTTON(n.constData(), w, UIW_BUTTON::CHECK);
+            check->owner = button;
+            object = button;
+        } else if (auto* push = qobject_cast<QAbstractButton*>(w)) {
+            if (auto* pb = qobject_cast<QPushButton*>(push)) {
+                pb->setAutoDefault(false); // Enter in a field is a select, never a click
+                pb->setDefault(false);
+            }
+            object = new UIW_BUTTON(n.constData(), w, UIW_BUTTON::PUSH);
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            auto* g = new UIW_GROUP(n.constData(), group);
+            g->SetSingleChoice(group->property("singleChoice").toBool());
+            object = g;
+        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            object = new UIW_STRING(n.constData(), w);
+            UI_WINDOW_OBJECT* field = object;
+            QObject::connect(line, &QLineEdit::returnPressed, line, [field] {
+                UIW_WINDOW* win = field->Window();
+                if (!win || win->Destroying())
+                    return;
+                UI_EVENT select(L_SELECT);
+                select.object = field;
+                UI_PRIVATE::Dispatch(win, select);
+            });
+            windowFilter->fields[w] = object;
+            line->installEventFilter(windowFilter);
+        } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
+            object = new UIW_TEXT(n.constData(), w);
+        } else if (qobject_cast<QLabel*>(w)) {
+            object = new UIW_PROMPT(n.constData(), w);
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            object = new UIW_INTEGER(n.constData(), w);
+            windowFilter->fields[w] = object;
+            spin->installEventFilter(windowFilter);
+        } else if (qobject_cast<QStatusBar*>(w)) {
+            object = new UIW_STATUS_BAR(n.constData(), w);
+        } else if (w->property("group").toBool()) {
+            object = new UIW_GROUP(n.constData(), w);
+        }
+        if (!object)
+            continue; // a container of the layout only
+        object->userFunctionName = w->property("userFunction").toString().toStdString();
+        object->parent = logicalParent;
+        logicalParent->children.push_back(object);
+        objects[w] = object;
+        if (auto* button = dynamic_cast<UIW_BUTTON*>(object)) {
+            button->SetCommand(CommandOf(w));
+            QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
+                             [button] {
+                                 if (button->Command())
+                                     UI_PRIVATE::UserCommand(button, button->Command());
+                             });
+        }
+    }
+    // Status fields stored inside the status bar go into it.
+    for (const Made& m : made)
+        if (auto* bar = qobject_cast<QStatusBar*>(m.parent))
+            bar->addWidget(m.widget, 1);
+    // Tab titles of the layout switch no page on their own.
+    for (auto& [object, notebook] : windowFilter->tabWidgets) {
+        auto* tabs = static_cast<QTabWidget*>(object);
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabText(i, tabs->tabText(i).replace(QLatin1Char('&'), QLatin1String("&&")));
+        (void)notebook;
+    }
+    // Menu items send their command to the window.
+    for (QAction* action : root->findChildren<QAction*>()) {
+        EVENT_TYPE command = CommandOf(action);
+        if (!command)
+            continue;
+        QObject::connect(action, &QAction::triggered, root,
+                         [this, command] { UI_PRIVATE::UserCommand(this, command); });
+    }
+    // Bind user functions now, so that a name missing from the program's table shows at once.
+    if (userTable) {
+        std::vector<UI_WINDOW_OBJECT*> todo{this};
+        while (!todo.empty()) {
+            UI_WINDOW_OBJECT* o = todo.back();
+            todo.pop_back();
+            for (UI_WINDOW_OBJECT* c : o->children)
+                todo.push_back(c);
+            if (o->userFunctionName.empty())
+                continue;
+            bool found = false;
+            for (UI_ITEM* item = userTable; item->value != ID_END; ++item)
+                if (item->text && o->userFunctionName == item->text)
+                    found = true;
+            if (!found)
+                UI_PRIVATE::Fatal("stored window \"" + o->PathName() + "\": user function \"" +
+                                  o->userFunctionName + "\" is not in the program's table");
+        }
+    }
+}
+
+UIW_WINDOW::~UIW_WINDOW() {
+    destroying = true;
+    if (windowManager)
+        windowManager->Forget(this);
+    delete filter;
+    filter = nullptr;
+    // The whole widget tree goes at once; the objects below go with the base class.
+    std::vector<UI_WINDOW_OBJECT*> todo(children.begin(), children.end());
+    while (!todo.empty()) {
+        UI_WINDOW_OBJECT* o = todo.back();
+        todo.pop_back();
+        o->widget = nullptr;
+        todo.insert(todo.end(), o->children.begin(), o->children.end());
+    }
+    delete widget;
+    widget = nullptr;
+}
+
+EVENT_TYPE UIW_WINDOW::Event(const UI_EVENT& event) {
+    switch (event.type) {
+    case S_CLOSE:
+        if (windowManager && windowManager->Holds(this)) {
+            UI_PRIVATE::DepthGuard guard; // never deleted inside its own Event
+            windowManager->Close(this);
+        }
+        return event.type;
+    case L_EXIT:
+        if (windowManager)
+            windowManager->Event(event);
+        return event.type;
+    case S_REDISPLAY:
+        if (widget)
+            widget->update();
+        return event.type;
+    case S_CHANGE_PAGE: {
+        auto* notebook = dynamic_cast<UIW_NOTEBOOK*>(event.object);
+        if (!notebook) {
+            std::vector<UI_WINDOW_OBJECT*> todo(children.rbegin(), children.rend());
+            while (!notebook && !todo.empty()) {
+                UI_WINDOW_OBJECT* o = todo.back();
+                todo.pop_back();
+                notebook = dynamic_cast<UIW_NOTEBOOK*>(o);
+                for (auto it = o->children.rbegin(); it != o->children.rend(); ++it)
+                    todo.push_back(*it);
+            }
+        }
+        if (notebook)
+            notebook->ShowPage(event.value);
+        return event.type;
+    }
+    case L_SELECT:
+        if (event.object)
+            UI_PRIVATE::CallUserFunction(event.object, L_SELECT);
+        return event.type;
+    case S_HELP:
+        ShowHelp();
+        return event.type;
+    default:
+        return S_UNKNOWN;
+    }
+}
+
+void UIW_WINDOW::ShowHelp() {
+    if (helpSystem && !helpContext.empty())
+        helpSystem->DisplayHelp(helpContext.c_str());
+}
+
+void UIW_WINDOW::Add(UI_WINDOW_OBJECT* object) {
+    if (!object)
+        return;
+    object->parent = this;
+    children.push_back(object);
+    if (QWidget* w = object->widget) {
+        w->setParent(widget);
+        QRect r = w->geometry();
+        if (widget->width() < r.right() + 1 || widget->height() < r.bottom() + 1)
+            widget->resize(std::max(widget->width(), r.right() + 1),
+                           std::max(widget->height(), r.bottom() + 1));
+        w->show();
+    }
+}
+
+void UIW_WINDOW::RemoveTitle() {
+    titleRemoved = true;
+    bool visible = widget->isVisible();
+    widget->setWindowFlag(Qt::FramelessWindowHint, true);
+    if (visible)
+        widget->show();
+}
+
+// ---- Dispatch ----------------------------------------------------------------------------
+EVENT_TYPE UI_PRIVATE::Dispatch(UIW_WINDOW* window, const UI_EVENT& event) {
+    if (!window)
+        return S_UNKNOWN;
+    DepthGuard guard;
+    ++window->dispatchDepth;
+    EVENT_TYPE result = window->Event(event);
+    --window->dispatchDepth;
+    return result;
+}
+
+EVENT_TYPE UI_PRIVATE::CallUserFunction(UI_WINDOW_OBJECT* field, EVENT_TYPE code) {
+    UI_ITEM* table = UI_WINDOW_OBJECT::userTable;
+    if (!field || !table || Destroying(field))
+        return code;
+    const std::string fn = field->UserFunctionName();
+    if (fn.empty())
+        return code;
+    for (UI_ITEM* item = table; item->value != ID_END; ++item) {
+        if (!item->text || fn != item->text || !item->function)
+            continue;
+        DepthGuard guard;
+        UI_EVENT event(code);
+        event.object = field;
+        return item->function(field, event, code);
+    }
+    return code;
+}
+
+void UI_PRIVATE::UserCommand(UI_WINDOW_OBJECT* control, EVENT_TYPE command) {
+    UIW_WINDOW* window = control ? control->Window() : nullptr;
+    if (!window || window->Destroying())
+        return;
+    UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
+    if (wm && wm->Holds(window) && wm->Front() != window)
+        wm->Add(window); // a click in another window brings it to the front first
+    UI_EVENT event(command);
+    event.object = control;
+    Dispatch(window, event);
+}
+
+void UI_PRIVATE::PageRequest(UIW_NOTEBOOK* notebook, int page) {
+    UIW_WINDOW* window = notebook->Window();
+    if (!window || window->Destroying())
+        return;
+    UI_EVENT event(S_CHANGE_PAGE, page);
+    event.object = notebook;
+    Dispatch(window, event);
+}
+
+// ---- Picture -----------------------------------------------------------------------------
+UIW_IMAGE::UIW_IMAGE(int left, int top, int width, int height, const char* imageName)
+    : UI_WINDOW_OBJECT(imageName, nullptr) {
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(imageName ? imageName : ""));
+    label->setScaledContents(true);
+    label->setGeometry(left, top, width, height);
+    widget = label;
+    QImage picture;
+    if (imageName && *imageName) {
+        picture = QImage(QStringLiteral(":/") + QString::fromLatin1(imageName));
+        if (picture.isNull()) {
+            QFile file(QString::fromLatin1(imageName) + QStringLiteral(".bmp"));
+            if (file.open(QIODevice::ReadOnly)) {
+                QByteArray data = file.readAll();
+                if (data.startsWith("BM"))
+                    picture.loadFromData(data, "BMP");
+            }
+        }
+    }
+    if (!picture.isNull()) {
+        hasPicture = true;
+        label->setPixmap(QPixmap::fromImage(picture));
+    }
+}
+
+UIW_IMAGE::~UIW_IMAGE() {
+    if (widget && !widget->parent()) // never added to a window
+        delete widget;
+}

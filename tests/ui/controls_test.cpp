@@ -1,0 +1,178 @@
+// Controls: commands from user clicks only, selection in code, groups, texts, user functions.
+#include "fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+struct Controls : UiTest {
+    RecordingWindow* window = nullptr;
+    std::vector<std::pair<EVENT_TYPE, bool>> commands; // command and its box's state then
+
+    void SetUp() override {
+        UiTest::SetUp();
+        window = new RecordingWindow("SETUP");
+        window->handler = [this](RecordingWindow*, const UI_EVENT& e) -> EVENT_TYPE {
+            if (e.type >= 10000) {
+                auto* button = dynamic_cast<UIW_BUTTON*>(e.object);
+                commands.emplace_back(e.type, button && button->IsSelected());
+                return e.type;
+            }
+            return S_UNKNOWN;
+        };
+        UI_WINDOW_OBJECT::windowManager->Add(window);
+    }
+    UIW_BUTTON* Button(const char* name) { return window->Get<UIW_BUTTON>(name); }
+    // On the indicator: radio buttons and check boxes take clicks on their box and text only.
+    void Click(const char* name) {
+        QWidget* w = Button(name)->Widget();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+    }
+};
+
+TEST_F(Controls, CodeChangesSendNothingClicksSendAfterTheToggle) {
+    Button("EXT21")->SetSelected(true);
+    Button("EXT21")->SetSelected(false);
+    Button("RADIO_A")->SetSelected(true);
+    EXPECT_TRUE(commands.empty());
+    Click("EXT21");
+    Click("EXT21");
+    Click("RADIO_B");
+    EXPECT_EQ(commands, (std::vector<std::pair<EVENT_TYPE, bool>>{
+                            {10082, true}, {10082, false}, {10204, true}}));
+    EXPECT_FALSE(Button("RADIO_A")->IsSelected()); // one choice among radio siblings
+}
+
+TEST_F(Controls, RadioButtonsCanAllBeDeselectedInCode) {
+    Click("RADIO_A");
+    Click("RADIO_A"); // a click on the chosen one keeps it chosen
+    EXPECT_TRUE(Button("RADIO_A")->IsSelected());
+    Button("RADIO_A")->SetSelected(false);
+    EXPECT_FALSE(Button("RADIO_A")->IsSelected());
+    EXPECT_FALSE(Button("RADIO_B")->IsSelected());
+    Button("RADIO_A")->SetSelected(true);
+    Button("RADIO_B")->SetSelected(true); // code keeps what it sets, exclusivity is the user's
+    EXPECT_TRUE(Button("RADIO_A")->IsSelected());
+}
+
+TEST_F(Controls, GroupSwitchedFromManyChoicesToOne) {
+    auto* key = window->Get<UIW_GROUP>("KEY1");
+    EXPECT_FALSE(key->IsSingleChoice());
+    Click("EXT21");
+    Click("EXT22");
+    EXPECT_TRUE(Button("EXT21")->IsSelected());
+    EXPECT_TRUE(Button("EXT22")->IsSelected());
+    key->SetSingleChoice(true);
+    Click("EXT23");
+    EXPECT_FALSE(Button("EXT21")->IsSelected());
+    EXPECT_FALSE(Button("EXT22")->IsSelected());
+    EXPECT_TRUE(Button("EXT23")->IsSelected());
+}
+
+TEST_F(Controls, GreyedControlsKeepTheirStateAndTakeNoClick) {
+    auto* key = window->Get<UIW_GROUP>("KEY1");
+    Button("EXT21")->SetSelected(true);
+    key->SetSelectable(false);
+    EXPECT_FALSE(key->IsSelectable());
+    EXPECT_TRUE(Button("EXT21")->IsSelected());
+    Button("EXT22")->SetSelected(true); // set in code while greyed
+    EXPECT_TRUE(Button("EXT22")->IsSelected());
+    Click("EXT21");
+    EXPECT_TRUE(commands.empty());
+    key->SetSelectable(true);
+    EXPECT_TRUE(key->IsSelectable());
+}
+
+TEST_F(Controls, TextsCrossAsWindows1252PlainText) {
+    auto* name = window->Get<UIW_STRING>("FLD_NAME");
+    name->DataSet("Gr\xfc\xdf\x65 \x80 <b>x</b>");
+    EXPECT_EQ(static_cast<QLineEdit*>(name->Widget())->text(),
+              QString::fromUtf8("Grüße € <b>x</b>"));
+    EXPECT_STREQ(name->DataGet(), "Gr\xfc\xdf\x65 \x80 <b>x</b>");
+    static_cast<QLineEdit*>(name->Widget())->setText(QString::fromUtf8("a\u4e2db")); // not in 1252
+    EXPECT_STREQ(name->DataGet(), "a?b");
+    name->DataSet("123456789012345678901234"); // the stored maximum length is 20
+    EXPECT_STREQ(name->DataGet(), "12345678901234567890");
+    EXPECT_EQ(name->MaxLength(), 20);
+
+    auto* ok = Button("BTN_OK");
+    ok->DataSet("Tom & Jerry");
+    EXPECT_STREQ(ok->DataGet(), "Tom & Jerry");
+    EXPECT_EQ(static_cast<QAbstractButton*>(ok->Widget())->text(), "Tom && Jerry");
+
+    auto* prompt = window->Get<UIW_PROMPT>("P_C");
+    prompt->DataSet("<b>21</b>");
+    EXPECT_EQ(static_cast<QLabel*>(prompt->Widget())->textFormat(), Qt::PlainText);
+    EXPECT_STREQ(prompt->DataGet(), "<b>21</b>");
+
+    auto* notes = window->Get<UIW_TEXT>("NOTES");
+    notes->DataSet("one\r\ntwo\xe9");
+    EXPECT_STREQ(notes->DataGet(), "one\r\ntwo\xe9");
+}
+
+TEST_F(Controls, IntegerFieldKeepsItsRange) {
+    auto* rings = window->Get<UIW_INTEGER>("RINGS");
+    rings->DataSet(1);
+    EXPECT_EQ(rings->DataGet(), 3);
+    rings->DataSet(7);
+    EXPECT_EQ(rings->DataGet(), 7);
+    EXPECT_EQ(rings->Maximum(), 20);
+}
+
+TEST_F(Controls, BitmapCopiesFromButtonToButton) {
+    auto* ok = Button("BTN_OK");
+    auto* help = Button("BTN_HELP");
+    EXPECT_EQ(help->BitmapGet(), nullptr);
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    static_cast<QAbstractButton*>(ok->Widget())->setIcon(QIcon(red));
+    help->BitmapSet(ok->BitmapGet());
+    EXPECT_FALSE(static_cast<QAbstractButton*>(help->Widget())->icon().isNull());
+}
+
+// ---- User functions ----------------------------------------------------------------------
+using UserFunctions = Controls;
+
+TEST_F(UserFunctions, EnterCallsTheFunctionOnceAndClicksNoDefaultButton) {
+    QWidget* field = window->Get("FLD_NAME")->Widget();
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(userCalls.size(), 1u);
+    EXPECT_EQ(userCalls[0].field, "FLD_NAME");
+    EXPECT_EQ(userCalls[0].code, L_SELECT);
+    EXPECT_TRUE(commands.empty()); // the OK button stored as default does not fire
+    ASSERT_FALSE(window->events.empty());
+    EXPECT_EQ(window->events.back().type, L_SELECT); // the window saw the select first
+}
+
+TEST_F(UserFunctions, TheWindowCanRefuseTheSelect) {
+    window->handler = [](RecordingWindow*, const UI_EVENT& e) {
+        return e.type == L_SELECT ? L_CANCEL : S_UNKNOWN;
+    };
+    QTest::keyClick(window->Get("FLD_NAME")->Widget(), Qt::Key_Return);
+    EXPECT_TRUE(userCalls.empty());
+}
+
+TEST_F(UserFunctions, LeavingAFieldCallsMinus13) {
+    QApplication::setActiveWindow(window->Widget());
+    QWidget* name = window->Get("FLD_NAME")->Widget();
+    name->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(name->hasFocus());
+    window->Get("FLD_SECRET")->Widget()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(userCalls.size(), 1u);
+    EXPECT_EQ(userCalls[0].code, S_NON_CURRENT);
+    EXPECT_EQ(userCalls[0].field, "FLD_NAME");
+}
+
+TEST_F(UserFunctions, AWindowBeingDestroyedGetsNoCall) {
+    QApplication::setActiveWindow(window->Widget());
+    window->Get("FLD_NAME")->Widget()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(window->Get("FLD_NAME")->Widget()->hasFocus());
+    UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(S_CLOSE));
+    ui_test::Settle();
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Count(), 0);
+    EXPECT_TRUE(userCalls.empty());
+}
+} // namespace

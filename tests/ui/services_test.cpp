@@ -1,0 +1,127 @@
+// Message tables, error and help systems, the directory service.
+#include "fixture.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+using Services = UiTest;
+
+TEST_F(Services, MessageTablesByCaseSensitiveNameAndNumber) {
+    ZIL_LANGUAGE control("MSGControl");
+    ZIL_LANGUAGE status("MSGCONTROL");
+    EXPECT_STREQ(control.GetMessage(0), "day");
+    EXPECT_STREQ(control.GetMessage(1), "night \\ with\ttab\nand line");
+    EXPECT_STREQ(control.GetMessage(60), ""); // not in this table
+    EXPECT_STREQ(status.GetMessage(60), "sixty");
+    EXPECT_STREQ(status.GetMessage(62), "Gr\xfc\xdf\x65 \x80"); // UTF-8 source, 1252 out
+    ZIL_LANGUAGE missing("MSGNothing");
+    EXPECT_FALSE(missing.Exists());
+    EXPECT_STREQ(missing.GetMessage(0), "");
+}
+
+TEST_F(Services, TheProgramsDataFileHoldsTheLinkWindowsAndTexts) {
+    ZIL_STORAGE_READ_ONLY conf("p_conf.dat");
+    ASSERT_FALSE(conf.storageError);
+    UIW_WINDOW serial("SERIAL_STATUS", &conf);
+    UIW_WINDOW comms("COMMS_STATUS", &conf);
+    comms.Get<UIW_PROMPT>("FIELD_4")->DataSet(ZIL_LANGUAGE("MSGCONTROL", &conf).GetMessage(60));
+    EXPECT_STRNE(comms.Get<UIW_PROMPT>("FIELD_4")->DataGet(), "");
+    ZIL_LANGUAGE errors("MSGError", &conf);
+    for (int n = 8; n <= 15; ++n)
+        EXPECT_STRNE(errors.GetMessage(n), "") << n;
+}
+
+TEST_F(Services, ErrorSystemDoubleRecordsAndAnswersFromItsScript) {
+    auto* setup = new RecordingWindow("SETUP");
+    UI_WINDOW_OBJECT::windowManager->Add(setup);
+    ui_test::AnswerMessageBoxes({MSG_ANSWER_CANCEL});
+    UI_ERROR_SYSTEM errors;
+    EXPECT_EQ(errors.ReportError(MSG_BUTTONS_OK_CANCEL, "T", "text"), MSG_ANSWER_CANCEL);
+    EXPECT_EQ(errors.ReportError(MSG_BUTTONS_OK, nullptr, "second"), MSG_ANSWER_OK);
+    auto& boxes = ui_test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "T");
+    EXPECT_EQ(boxes[0].buttons, MSG_BUTTONS_OK_CANCEL);
+    EXPECT_EQ(boxes[0].front, "SETUP");
+    EXPECT_FALSE(boxes[1].hasTitle);
+}
+
+TEST_F(Services, HelpShowsTheWindowsTopicAndNothingWithoutAHelpSystem) {
+    auto* setup = new RecordingWindow("SETUP");
+    UI_WINDOW_OBJECT::windowManager->Add(setup);
+    setup->ShowHelp(); // no help system installed
+    EXPECT_TRUE(ui_test::HelpTopics().empty());
+    UI_WINDOW_OBJECT::helpSystem = new UI_HELP_SYSTEM("ui_test.dat");
+    setup->Event(UI_EVENT(S_HELP));
+    EXPECT_EQ(ui_test::HelpTopics(), std::vector<std::string>{"SETUP"});
+    delete UI_WINDOW_OBJECT::helpSystem;
+    EXPECT_EQ(UI_WINDOW_OBJECT::helpSystem, nullptr);
+}
+
+TEST_F(Services, DeletingTheHelpSystemClosesItsViewer) {
+    ui_test::UseDoubles(false);
+    auto* help = new UI_HELP_SYSTEM("ui_test.dat");
+    help->DisplayHelp("SETUP");
+    QWidget* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "pbxdesk_help")
+            viewer = w;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowTitle(), "Setup");
+    delete help;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), "pbxdesk_help");
+}
+
+struct Directory : UiTest {
+    RecordingWindow* requestor = nullptr;
+    std::vector<std::pair<EVENT_TYPE, std::string>> answers; // text "(null)" for none
+    void SetUp() override {
+        UiTest::SetUp();
+        requestor = new RecordingWindow("FRONT");
+        requestor->handler = [this](RecordingWindow*, const UI_EVENT& e) -> EVENT_TYPE {
+            if (e.type == -DIRECTORY_OPEN || e.type == -DIRECTORY_SAVE) {
+                answers.emplace_back(e.type, e.text ? e.text : "(null)");
+                return e.type;
+            }
+            return S_UNKNOWN;
+        };
+        UI_WINDOW_OBJECT::windowManager->Add(requestor);
+    }
+};
+
+TEST_F(Directory, AnswersArriveBeforeTheRequestReturns) {
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    auto* service = new ZAF_DIRECTORY_SERVICE;
+    ui_test::AnswerFileDialogs({"/somewhere/konfig", std::nullopt});
+    service->SetRequestor(requestor);
+    service->SetMode(DIRECTORY_SAVE);
+    service->ShowDialog();
+    EXPECT_EQ(answers, (std::vector<std::pair<EVENT_TYPE, std::string>>{
+                           {-6102, "/somewhere/konfig"}, {-6102, "(null)"}}));
+    answers.clear();
+    service->SetMode(DIRECTORY_OPEN);
+    service->ShowDialog(); // Cancel
+    EXPECT_EQ(answers, (std::vector<std::pair<EVENT_TYPE, std::string>>{{-6101, "(null)"}}));
+
+    auto& dialogs = ui_test::FileDialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].title, "Save file");
+    EXPECT_EQ(dialogs[1].title, "Open file");
+    EXPECT_EQ(dialogs[0].start, "");
+    EXPECT_EQ(dialogs[1].start, "/somewhere/konfig"); // the path chosen last
+    EXPECT_EQ(dialogs[0].filters,
+              (std::vector<std::string>{"Konfig Files (*.kfg)", "Text Files (*.txt)",
+                                        "All Files (*.*)"}));
+    delete service;
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(before, after);
+}
+} // namespace
