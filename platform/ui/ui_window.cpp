@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -302,6 +303,8 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
                           storage->Name() + "\"");
     UiLoader& loader = Loader();
     loader.made.clear();
+    // Pictures named "bitmaps/NAME.svg" are taken from the same data file.
+    loader.setWorkingDirectory(QDir(QString::fromStdString(":" + storage->Root())));
     QWidget* root = loader.load(&file, nullptr);
     std::vector<Made> made;
     made.swap(loader.made);

@@ -29,6 +29,8 @@ TEST_F(Services, TheProgramsDataFileHoldsTheLinkWindowsAndTexts) {
     UIW_WINDOW comms("COMMS_STATUS", &conf);
     comms.Get<UIW_PROMPT>("FIELD_4")->DataSet(ZIL_LANGUAGE("MSGCONTROL", &conf).GetMessage(60));
     EXPECT_STRNE(comms.Get<UIW_PROMPT>("FIELD_4")->DataGet(), "");
+    UIW_WINDOW dummy("DUMMY", &conf); // its picture comes from the same data file
+    EXPECT_NE(dummy.Get<UIW_BUTTON>("MOH")->BitmapGet(), nullptr);
     ZIL_LANGUAGE errors("MSGError", &conf);
     for (int n = 8; n <= 15; ++n)
         EXPECT_STRNE(errors.GetMessage(n), "") << n;
