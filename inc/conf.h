@@ -388,6 +388,87 @@ static_assert(std::is_trivially_copyable_v<ORVEX_DATA>);
 // 4. Windows of the program
 // ============================================================================================
 
+#include "ui/ui_win.h"
+
+// The access gate, shown instead of the main window while a password is set (module
+// logon.cpp). The right password shows the main window; closing the gate ends the run.
+class PASSWORD : public UIW_WINDOW {
+public:
+    PASSWORD();
+    ~PASSWORD() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+    // Enter in the password field (through the user function "ValidatePassword"): the check
+    // runs on the select code only; the code is handed back unchanged.
+    EVENT_TYPE Validate(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
+    // The OK button: the check.
+    void Validate2(const UI_EVENT& event);
+
+private:
+    UIW_STRING* pass;            // "PASSWORD_TEXT"
+    ZIL_LANGUAGE* errorMsgTable; // "MSGError": 7 wrong password, 6 its title
+};
+
+// User function of the password field: hands the call to the window that holds the field.
+EVENT_TYPE ValidatePassword(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
+
+// The start-up picture "splash", 640 x 480, scaled to its region (module logon.cpp).
+class SPLASH : public UIW_IMAGE {
+public:
+    SPLASH(int left, int top, int width, int height);
+    ~SPLASH() override;
+};
+
+// The splash window: the picture without a title bar, on screen from the start of the run
+// until the main window is shown (module logon.cpp).
+class LOGON_WINDOW : public UIW_WINDOW {
+public:
+    LOGON_WINDOW();
+};
+
+// Program information with the build number (module about.cpp).
+class ORVEX_ABOUT : public UIW_WINDOW {
+public:
+    ORVEX_ABOUT();
+    ~ORVEX_ABOUT() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+private:
+    UIW_PROMPT* build; // "BUILD"
+};
+
+// Notice after a reset of the telephone system; closing it refreshes the main window
+// (module about.cpp).
+class ORVEX_RESET : public UIW_WINDOW {
+public:
+    ORVEX_RESET();
+    ~ORVEX_RESET() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+};
+
+// The service type of one extension (module serv.cpp). Built without an extension it is the
+// hidden icon source of the extension panels: never shown, and freeing it reports nothing.
+class ORVEX_SERVICE : public UIW_WINDOW {
+public:
+    ORVEX_SERVICE();
+    explicit ORVEX_SERVICE(uchar extension);
+    ~ORVEX_SERVICE() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    EVENT_TYPE ActionTelephone(const UI_EVENT& event);
+    EVENT_TYPE ActionFax(const UI_EVENT& event);
+    EVENT_TYPE ActionGeneral(const UI_EVENT& event);
+    EVENT_TYPE ActionModem(const UI_EVENT& event);
+    EVENT_TYPE ActionDatex(const UI_EVENT& event);
+    EVENT_TYPE ActionAnswer(const UI_EVENT& event);
+
+private:
+    EVENT_TYPE Choose(const UI_EVENT& event, uchar service);
+
+    uchar extNum = 0;       // extension index 0 to 7 whose service is chosen
+    uchar upDate = 0;       // 1 once a choice changed the stored service
+    bool selection = false; // a selection window (reports its end); false: icon source
+};
+
 // ============================================================================================
 // 5. Command codes
 // ============================================================================================
@@ -422,6 +503,15 @@ inline constexpr EVENT_TYPE CMD_PBX_READ_MEMORIES = 11211;
 inline constexpr EVENT_TYPE CMD_FILE_OPEN_MEMORIES = 11212;
 inline constexpr EVENT_TYPE CMD_FILE_SAVE_MEMORIES = 11213;
 inline constexpr EVENT_TYPE CMD_PRINT_CONFIG = 11223;
+// Commands of the service-type window (one per service) and of the password window.
+inline constexpr EVENT_TYPE CMD_SERVICE_TELEPHONE = 10027;
+inline constexpr EVENT_TYPE CMD_SERVICE_FAX = 10028;
+inline constexpr EVENT_TYPE CMD_SERVICE_GENERAL = 10029;
+inline constexpr EVENT_TYPE CMD_SERVICE_MODEM = 10030;
+inline constexpr EVENT_TYPE CMD_SERVICE_DATEX = 10031;
+inline constexpr EVENT_TYPE CMD_SERVICE_ANSWER = 10032;
+inline constexpr EVENT_TYPE CMD_LOGON_DONE = 11215;
+inline constexpr EVENT_TYPE CMD_PASSWORD_CHECK = 11224;
 
 // ============================================================================================
 // 6. Globals

@@ -1,0 +1,71 @@
+#include "fixture.h"
+
+#include <QAbstractButton>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "dialogs_window_tests";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<UI_APPLICATION>(argc, argv);
+        UI_WINDOW_OBJECT::userTable = _userTable;
+        UI_WINDOW_OBJECT::errorSystem = new UI_ERROR_SYSTEM;
+    }
+    void TearDown() override {
+        delete UI_WINDOW_OBJECT::errorSystem;
+        UI_WINDOW_OBJECT::errorSystem = nullptr;
+        application.reset();
+    }
+    std::unique_ptr<UI_APPLICATION> application;
+};
+
+const auto* environment = ::testing::AddGlobalTestEnvironment(new Environment);
+} // namespace
+
+void DialogTest::SetUp() {
+    ui_test::UseDoubles(true);
+    ui_test::Reset();
+    storage = std::make_unique<ZIL_STORAGE_READ_ONLY>("p_conf.dat");
+    ASSERT_FALSE(storage->storageError);
+    UI_WINDOW_OBJECT::defaultStorage = storage.get();
+    UI_WINDOW_OBJECT::helpSystem = new UI_HELP_SYSTEM("p_conf.dat");
+    confData = new ORVEX_DATA;
+    copyData = new ORVEX_DATA;
+}
+
+void DialogTest::TearDown() {
+    UI_WINDOW_OBJECT::windowManager->Teardown();
+    ui_test::Settle();
+    while (UI_WINDOW_OBJECT::eventManager->Pending()) {
+        UI_EVENT drop;
+        UI_WINDOW_OBJECT::eventManager->Get(drop);
+    }
+    delete confData;
+    delete copyData;
+    confData = copyData = nullptr;
+    delete UI_WINDOW_OBJECT::helpSystem;
+    UI_WINDOW_OBJECT::helpSystem = nullptr;
+    UI_WINDOW_OBJECT::defaultStorage = nullptr;
+    storage.reset();
+}
+
+TempDirectory::TempDirectory() : previous(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pbxdesk-dialogs-XXXXXX");
+    path = mkdtemp(pattern.data());
+    std::filesystem::current_path(path);
+}
+
+TempDirectory::~TempDirectory() {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(path);
+}
+
+void Click(UI_WINDOW_OBJECT* button) {
+    ASSERT_NE(button, nullptr);
+    static_cast<QAbstractButton*>(button->Widget())->click();
+}

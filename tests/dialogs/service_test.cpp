@@ -1,0 +1,102 @@
+// The service-type window: one click stores the service and closes the window; the close report
+// says whether anything changed. The hidden icon source reports nothing.
+#include "fixture.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+constexpr EVENT_TYPE UPDATE = 10051;
+constexpr EVENT_TYPE CANCEL = 10176;
+
+struct Choice {
+    const char* button;
+    uchar service; // code stored in the configuration image
+};
+// Each button and the service code it stands for.
+const Choice choices[] = {
+    {"BTN_SELECT_TELEPHONE", 1}, {"BTN_SELECT_FAX", 2},   {"BTN_SELECT_GENERAL", 0},
+    {"BTN_SELECT_MODEM", 3},     {"BTN_SELECT_DATEX", 4}, {"BTN_SELECT_ANSWER", 5},
+};
+
+class ServiceTest : public DialogTest {
+protected:
+    // Opens the selection window for `extension` in front of the receiver, lets `act` work on
+    // it, runs the queue and answers the reports the receiver got.
+    template <class F> std::vector<EVENT_TYPE> Run(uchar extension, F act) {
+        auto* receiver = new Receiver;
+        UI_WINDOW_OBJECT::windowManager->Add(receiver);
+        auto* window = new ORVEX_SERVICE(extension);
+        UI_WINDOW_OBJECT::windowManager->Add(window);
+        act(window);
+        ui_test::Settle();
+        EXPECT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(window));
+        EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), receiver);
+        std::vector<EVENT_TYPE> reports;
+        for (EVENT_TYPE e : receiver->events)
+            if (e == UPDATE || e == CANCEL)
+                reports.push_back(e);
+        return reports;
+    }
+};
+
+TEST_F(ServiceTest, eachButtonStoresItsServiceAndReportsAChange) {
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.button);
+        const uchar other = choice.service == 1 ? 2 : 1;
+        ASSERT_EQ(confData->SetService(3, other), 0);
+        auto reports = Run(3, [&](ORVEX_SERVICE* w) { Click(w->Get(choice.button)); });
+        EXPECT_EQ(confData->GetService(3), choice.service);
+        EXPECT_EQ(reports, std::vector<EVENT_TYPE>{UPDATE});
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+    }
+}
+
+TEST_F(ServiceTest, choosingTheServiceItAlreadyHasReportsCancel) {
+    ASSERT_EQ(confData->SetService(2, 2), 0);
+    auto reports = Run(2, [](ORVEX_SERVICE* w) { Click(w->Get("BTN_SELECT_FAX")); });
+    EXPECT_EQ(confData->GetService(2), 2);
+    EXPECT_EQ(reports, std::vector<EVENT_TYPE>{CANCEL});
+}
+
+TEST_F(ServiceTest, onlyTheChosenExtensionChanges) {
+    for (uchar e = 0; e < 8; ++e)
+        ASSERT_EQ(confData->SetService(e, 1), 0);
+    Run(7, [](ORVEX_SERVICE* w) { Click(w->Get("BTN_SELECT_GENERAL")); });
+    for (uchar e = 0; e < 7; ++e)
+        EXPECT_EQ(confData->GetService(e), 1) << int(e);
+    EXPECT_EQ(confData->GetService(7), 0);
+}
+
+TEST_F(ServiceTest, closingWithoutAChoiceReportsCancelAndChangesNothing) {
+    ASSERT_EQ(confData->SetService(0, 3), 0);
+    // The layout's Cancel button, the frame's close box and Esc all close it.
+    auto byButton = Run(0, [](ORVEX_SERVICE* w) { Click(w->Get("buttonCancel")); });
+    EXPECT_EQ(byButton, std::vector<EVENT_TYPE>{CANCEL});
+    UI_WINDOW_OBJECT::windowManager->Teardown();
+    auto byFrame = Run(0, [](ORVEX_SERVICE* w) { w->Widget()->close(); });
+    EXPECT_EQ(byFrame, std::vector<EVENT_TYPE>{CANCEL});
+    EXPECT_EQ(confData->GetService(0), 3);
+}
+
+TEST_F(ServiceTest, theHiddenIconSourceIsFreedWithoutAReport) {
+    auto* receiver = new Receiver;
+    UI_WINDOW_OBJECT::windowManager->Add(receiver);
+    auto* source = new ORVEX_SERVICE;
+    EXPECT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(source));
+    EXPECT_FALSE(source->Widget()->isVisible());
+    delete source;
+    ui_test::Settle();
+    EXPECT_TRUE(std::none_of(receiver->events.begin(), receiver->events.end(),
+                             [](EVENT_TYPE e) { return e == UPDATE || e == CANCEL; }));
+}
+
+TEST_F(ServiceTest, helpShowsTheWindowsTopic) {
+    auto* window = new ORVEX_SERVICE(1);
+    UI_WINDOW_OBJECT::windowManager->Add(window);
+    Click(window->Get("buttonHelp"));
+    EXPECT_EQ(ui_test::HelpTopics(), std::vector<std::string>{"SERVICE_SELECTION"});
+    EXPECT_TRUE(UI_WINDOW_OBJECT::windowManager->Holds(window));
+}
+} // namespace

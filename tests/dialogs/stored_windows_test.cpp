@@ -1,0 +1,202 @@
+// Walks every stored window that the start-up windows, the main window and its dialogs load,
+// and every name path the program looks up in them, so that a missing or misnamed control,
+// picture, message or help topic fails here and not in front of a user.
+#include "fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+using StoredWindowsTest = DialogTest;
+
+struct Lookup {
+    const char* window;
+    std::vector<const char*> path;
+};
+
+std::vector<Lookup> Lookups() {
+    std::vector<Lookup> all = {
+        {"ORVEX_CONTROL", {"STATUS_BAR", "STATUS"}},
+        {"ORVEX_CONTROL", {"STATUS_BAR", "FLD_MODE"}},
+        {"DUMMY", {"MOH"}},
+        {"PASSWORD", {"PASSWORD_TEXT"}},
+        {"ABOUT_WINDOW", {"BUILD"}},
+        {"COMMS_STATUS", {"FIELD_4"}},
+        {"LOGON", {}},
+        {"RESET", {}},
+        {"SERIAL_STATUS", {}},
+    };
+    static const char* groups[] = {"EXT21", "EXT22", "EXT23", "EXT24",
+                                   "EXT25", "EXT26", "EXT27", "EXT28"};
+    for (const char* group : groups) {
+        all.push_back({"ORVEX_CONTROL", {group, "NAME"}});
+        all.push_back({"ORVEX_CONTROL", {group, "SERVICE"}});
+    }
+    for (const char* button : {"BTN_SELECT_TELEPHONE", "BTN_SELECT_FAX", "BTN_SELECT_GENERAL",
+                               "BTN_SELECT_MODEM", "BTN_SELECT_DATEX", "BTN_SELECT_ANSWER"})
+        all.push_back({"SERVICE_SELECTION", {button}});
+    return all;
+}
+
+// The object at the end of `path`, or null with the failing step reported.
+UI_WINDOW_OBJECT* Walk(UIW_WINDOW& window, const std::vector<const char*>& path) {
+    UI_WINDOW_OBJECT* object = &window;
+    std::string walked = window.Name();
+    for (const char* step : path) {
+        walked += std::string("/") + step;
+        object = object->Find(step);
+        if (!object) {
+            ADD_FAILURE() << "missing: " << walked;
+            return nullptr;
+        }
+    }
+    return object;
+}
+
+// Every command sent by a button or menu item of the window.
+std::set<EVENT_TYPE> Commands(UIW_WINDOW& window) {
+    std::set<EVENT_TYPE> codes;
+    std::vector<UI_WINDOW_OBJECT*> todo{&window};
+    while (!todo.empty()) {
+        UI_WINDOW_OBJECT* o = todo.back();
+        todo.pop_back();
+        todo.insert(todo.end(), o->Children().begin(), o->Children().end());
+        if (auto* button = dynamic_cast<UIW_BUTTON*>(o); button && button->Command())
+            codes.insert(button->Command());
+    }
+    for (QAction* action : window.Widget()->findChildren<QAction*>()) {
+        QVariant command = action->property("command");
+        if (!command.isValid())
+            continue;
+        bool number = false;
+        int code = command.toInt(&number);
+        codes.insert(number ? code : command.toString() == "L_EXIT" ? L_EXIT : 0);
+    }
+    return codes;
+}
+
+TEST_F(StoredWindowsTest, everyWindowAndNamePathTheProgramUsesExists) {
+    for (const Lookup& lookup : Lookups()) {
+        UIW_WINDOW window(lookup.window);
+        Walk(window, lookup.path);
+    }
+}
+
+TEST_F(StoredWindowsTest, controlsHaveTheKindsThePartsUseThemAs) {
+    UIW_WINDOW control("ORVEX_CONTROL");
+    EXPECT_NE(dynamic_cast<UIW_STRING*>(Walk(control, {"STATUS_BAR", "STATUS"})), nullptr);
+    EXPECT_NE(dynamic_cast<UIW_STRING*>(Walk(control, {"STATUS_BAR", "FLD_MODE"})), nullptr);
+    UIW_WINDOW about("ABOUT_WINDOW");
+    UI_WINDOW_OBJECT* build = Walk(about, {"BUILD"});
+    EXPECT_NE(dynamic_cast<UIW_PROMPT*>(build), nullptr);
+    EXPECT_EQ(build->parent, &about); // a direct child of the window
+    UIW_WINDOW gate("PASSWORD");
+    auto* field = dynamic_cast<UIW_STRING*>(Walk(gate, {"PASSWORD_TEXT"}));
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(field->UserFunctionName(), "ValidatePassword");
+    EXPECT_EQ(static_cast<QLineEdit*>(field->Widget())->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(StoredWindowsTest, iconSourcesHavePicturesAndTexts) {
+    UIW_WINDOW services("SERVICE_SELECTION");
+    UIW_WINDOW dummy("DUMMY");
+    const std::pair<UIW_WINDOW*, const char*> sources[] = {
+        {&services, "BTN_SELECT_TELEPHONE"},
+        {&services, "BTN_SELECT_FAX"},
+        {&services, "BTN_SELECT_GENERAL"},
+        {&services, "BTN_SELECT_MODEM"},
+        {&services, "BTN_SELECT_DATEX"},
+        {&services, "BTN_SELECT_ANSWER"},
+        {&dummy, "MOH"},
+    };
+    std::set<std::string> texts;
+    for (const auto& [window, name] : sources) {
+        SCOPED_TRACE(name);
+        auto* button = dynamic_cast<UIW_BUTTON*>(Walk(*window, {name}));
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(button->BitmapGet(), nullptr);
+        // The picture itself is there, not only a name of it.
+        QIcon icon = static_cast<QAbstractButton*>(button->Widget())->icon();
+        EXPECT_FALSE(icon.pixmap(QSize(48, 48)).isNull());
+        std::string text = button->DataGet();
+        EXPECT_FALSE(text.empty());
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), 7u); // every picture has a text of its own
+}
+
+TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
+    const std::set<EVENT_TYPE> service = {10027, 10028, 10029, 10030, 10031, 10032, 10000, S_CLOSE};
+    UIW_WINDOW services("SERVICE_SELECTION");
+    EXPECT_EQ(Commands(services), service);
+    const char* buttons[] = {"BTN_SELECT_TELEPHONE", "BTN_SELECT_FAX",   "BTN_SELECT_GENERAL",
+                             "BTN_SELECT_MODEM",     "BTN_SELECT_DATEX", "BTN_SELECT_ANSWER"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(services.Get<UIW_BUTTON>(buttons[i])->Command(), 10027 + i) << buttons[i];
+
+    UIW_WINDOW gate("PASSWORD");
+    EXPECT_TRUE(Commands(gate).count(11224));
+
+    // The main window: every command whose window exists, the panel's service buttons, exit.
+    UIW_WINDOW control("ORVEX_CONTROL");
+    std::set<EVENT_TYPE> expected = {10000, 10001, 10002, 11212, 11213, 10011, 10012, 10004,
+                                     10005, 11211, 11210, 10013, 10019, 10010, 10023, L_EXIT};
+    for (int n = 0; n < 8; ++n)
+        expected.insert(10033 + n);
+    EXPECT_EQ(Commands(control), expected);
+    static const char* groups[] = {"EXT21", "EXT22", "EXT23", "EXT24",
+                                   "EXT25", "EXT26", "EXT27", "EXT28"};
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(control.Get(groups[n])->Get<UIW_BUTTON>("SERVICE")->Command(), 10033 + n);
+}
+
+TEST_F(StoredWindowsTest, windowOptions) {
+    for (const char* name : {"SERVICE_SELECTION", "ABOUT_WINDOW", "RESET"}) {
+        UIW_WINDOW window(name);
+        EXPECT_TRUE(window.IsModal()) << name;
+    }
+    UIW_WINDOW control("ORVEX_CONTROL");
+    EXPECT_TRUE(control.ExitOnFrameClose());
+    EXPECT_FALSE(control.CloseOnEscape());
+    UIW_WINDOW logon("LOGON");
+    EXPECT_FALSE(logon.IsModal());
+    EXPECT_FALSE(logon.CloseOnEscape());
+}
+
+TEST_F(StoredWindowsTest, windowsWithHelpHaveTheirTopic) {
+    for (const char* name : {"ORVEX_CONTROL", "SERVICE_SELECTION"}) {
+        UIW_WINDOW window(name);
+        EXPECT_EQ(std::string(window.HelpContext()), name);
+        QFile page(QString::fromStdString(":" + storage->Root() + "/help/" + name + ".html"));
+        EXPECT_TRUE(page.exists()) << name;
+    }
+}
+
+TEST_F(StoredWindowsTest, messagesTheseWindowsShowHaveTexts) {
+    ZIL_LANGUAGE errors("MSGError");
+    ASSERT_TRUE(errors.Exists());
+    for (int n : {0, 1, 2, 3, 4, 6, 7, 32, 33, 34, 35, 36, 37})
+        EXPECT_STRNE(errors.GetMessage(n), "") << "MSGError " << n;
+    ZIL_LANGUAGE control("MSGControl");
+    ASSERT_TRUE(control.Exists());
+    EXPECT_STRNE(control.GetMessage(0), "");
+    EXPECT_STRNE(control.GetMessage(1), "");
+    EXPECT_STRNE(control.GetMessage(0), control.GetMessage(1));
+    ZIL_STORAGE_READ_ONLY direct("p_direct.znc");
+    ASSERT_FALSE(direct.storageError);
+    ZIL_LANGUAGE titles("MSG_TABLE", &direct);
+    EXPECT_STRNE(titles.GetMessage(1), "");
+    EXPECT_STRNE(titles.GetMessage(2), "");
+}
+} // namespace
