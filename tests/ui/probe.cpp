@@ -1,0 +1,87 @@
+// A small program on the GUI layer, run by the application tests as a child process.
+//   probe hold <ready-file> <stop-file>  takes the instance lock, then waits for <stop-file>
+//   probe servic | direct                builds the service manager (and directory service)
+//   probe loop                           two windows closed by queued events; Main returns 7
+//   probe grab <png>                     shows "SETUP" on a real display and grabs it
+#include "ui/ui_win.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+EVENT_TYPE FieldFunction(UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) {
+    return ccode;
+}
+} // namespace
+
+UI_ITEM _userTable[] = {{0, FieldFunction, "FieldFunction", 0}, {ID_END, nullptr, nullptr, 0}};
+
+int main(int argc, char** argv) {
+    return UI_APPLICATION::Run(argc, argv);
+}
+
+namespace {
+class Reporting : public UIW_WINDOW {
+public:
+    explicit Reporting(const char* name) : UIW_WINDOW(name) {}
+    ~Reporting() override { std::printf("%s deleted\n", Name()); }
+};
+} // namespace
+
+int UI_APPLICATION::Main() {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "hold" && argc > 3) {
+        std::ofstream(argv[2]) << "ready\n";
+        for (int i = 0; i < 2000 && access(argv[3], F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return 0;
+    }
+    if (mode == "servic") {
+        ZAF_SERVICE_MANAGER services;
+        return 0;
+    }
+    if (mode == "direct") {
+        auto* services = new ZAF_SERVICE_MANAGER;
+        services->Add(new ZAF_DIRECTORY_SERVICE);
+        delete services;
+        return 0;
+    }
+    ZIL_STORAGE_READ_ONLY storage("ui_test.dat");
+    UI_WINDOW_OBJECT::defaultStorage = &storage;
+    if (mode == "loop") {
+        windowManager->Add(new Reporting("FRONT"));
+        windowManager->Add(new Reporting("LOOKUP"));
+        eventManager->Put(UI_EVENT(S_CLOSE));
+        eventManager->Put(UI_EVENT(S_CLOSE));
+        EVENT_TYPE end = Control();
+        std::printf("loop ended: %s\n", end == S_CLOSE ? "no window left" : "exit");
+        return 7;
+    }
+    if (mode == "grab" && argc > 2) {
+        auto* window = new UIW_WINDOW("SETUP");
+        window->Get<UIW_STRING>("FLD_NAME")->DataSet("Gr\xfc\xdf\x65 & <b>21</b>");
+        window->Get<UIW_BUTTON>("RADIO_B")->SetSelected(true);
+        windowManager->Center(window);
+        windowManager->Add(window); // painted at once
+        QWidget* w = window->Widget();
+        QRect frame = w->frameGeometry();
+        QPixmap shot =
+            w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        bool saved = shot.save(QString::fromLocal8Bit(argv[2]), "PNG");
+        std::printf("grabbed %dx%d at %d,%d\n", frame.width(), frame.height(), frame.x(),
+                    frame.y());
+        return saved ? 0 : 3;
+    }
+    return 2;
+}
