@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +32,22 @@ struct UI_FONT_HANDLE {
 };
 
 HFONT GetStockObject(int object) {
-    static UI_FONT_HANDLE fixed{QFontDatabase::systemFont(QFontDatabase::FixedFont)};
-    if (object == ANSI_FIXED_FONT) {
-        fixed.font.setStyleHint(QFont::TypeWriter);
-        fixed.font.setFixedPitch(true);
-        return &fixed;
-    }
-    return nullptr;
+    if (object != ANSI_FIXED_FONT)
+        return nullptr;
+    static UI_FONT_HANDLE fixed = [] {
+        // The system's fixed font first; some platforms name a proportional one there.
+        QList<QFont> candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont)};
+        for (const char* family : {"monospace", "DejaVu Sans Mono", "Liberation Mono", "Courier"})
+            candidates.append(QFont(QString::fromLatin1(family)));
+        for (QFont& font : candidates) {
+            font.setStyleHint(QFont::TypeWriter);
+            font.setFixedPitch(true);
+            if (QFontInfo(font).fixedPitch())
+                return UI_FONT_HANDLE{font};
+        }
+        return UI_FONT_HANDLE{candidates.first()};
+    }();
+    return &fixed;
 }
 
 void UI_PRIVATE::Fatal(const std::string& message) {

@@ -7,6 +7,7 @@
 #include <string>
 
 class QWidget;
+class QFileDialog;
 
 // Windows-1252 at every control and message boundary.
 QString FromAnsi(const char* text);
@@ -41,6 +42,10 @@ struct UI_PRIVATE {
         DepthGuard& operator=(const DepthGuard&) = delete;
     };
 };
+
+// The directory service's dialog settings.
+void UiConfigureFileDialog(QFileDialog& dialog, bool save, const QString& title,
+                           const QStringList& filters, const QString& start);
 
 // Installs (or removes) the paint hook of the serial waits.
 void UiInstallCommWaitHook(bool on = true);

@@ -2,9 +2,11 @@
 #include "ui/ui_private.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -156,6 +158,33 @@ ZAF_DIRECTORY_SERVICE::~ZAF_DIRECTORY_SERVICE() {
         std::fprintf(stderr, "pbxdesk: cannot return to the start directory\n");
 }
 
+void UiConfigureFileDialog(QFileDialog& dialog, bool save, const QString& title,
+                           const QStringList& filters, const QString& start) {
+    dialog.setWindowTitle(title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true); // the original never asked
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QString()); // the name is used exactly as typed
+    dialog.setNameFilters(filters);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    // "*.*" means every file, as it did where these names come from: files saved without an
+    // extension must show up there. Connected after the dialog's own handler of the choice,
+    // which sets the patterns, so it has the last word.
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        QObject::connect(types, &QComboBox::activated, &dialog,
+                         [&dialog, last = int(filters.size()) - 1](int index) {
+                             auto* model = dialog.findChild<QFileSystemModel*>();
+                             if (index == last && model)
+                                 model->setNameFilters({QStringLiteral("*")});
+                         });
+    dialog.selectNameFilter(filters.first());
+    if (!start.isEmpty()) {
+        dialog.setDirectory(QFileInfo(start).absolutePath());
+        dialog.selectFile(start);
+    }
+}
+
 void ZAF_DIRECTORY_SERVICE::ShowDialog() {
     const EVENT_TYPE answerType = -mode;
     const bool save = mode == DIRECTORY_SAVE;
@@ -179,19 +208,8 @@ void ZAF_DIRECTORY_SERVICE::ShowDialog() {
             ok = UiTestFileDialog(save, title, filters, start, chosen);
         } else {
             CursorPause cursor;
-            QFileDialog dialog(ownerWidget, title);
-            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-            dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-            dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-            dialog.setDefaultSuffix(QString());
-            dialog.setNameFilters(filters);
-            dialog.selectNameFilter(filters.first());
-            dialog.setWindowModality(Qt::ApplicationModal);
-            if (!start.isEmpty()) {
-                dialog.setDirectory(QFileInfo(start).absolutePath());
-                dialog.selectFile(start);
-            }
+            QFileDialog dialog(ownerWidget);
+            UiConfigureFileDialog(dialog, save, title, filters, start);
             ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
             if (ok)
                 chosen = dialog.selectedFiles().first();

@@ -110,6 +110,8 @@ ZIL_STORAGE_READ_ONLY::ZIL_STORAGE_READ_ONLY(const char* fileName)
 }
 
 ZIL_STORAGE_READ_ONLY::~ZIL_STORAGE_READ_ONLY() {
+    if (UI_WINDOW_OBJECT::defaultStorage == this)
+        UI_WINDOW_OBJECT::defaultStorage = nullptr;
     if (storageError)
         return;
     auto it = Registry().find(path);

@@ -3,9 +3,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 struct Controls : UiTest {
@@ -174,5 +180,90 @@ TEST_F(UserFunctions, AWindowBeingDestroyedGetsNoCall) {
     ui_test::Settle();
     EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Count(), 0);
     EXPECT_TRUE(userCalls.empty());
+}
+} // namespace
+
+namespace {
+using Window = UiTest;
+
+TEST_F(Window, FixedFontSlotCentringTopEdgeAndTitle) {
+    UI_MSWINDOWS_DISPLAY::fontTable[3] = GetStockObject(ANSI_FIXED_FONT);
+    UIW_WINDOW window("SETUP");
+    auto* name = window.Get<UIW_STRING>("FLD_NAME");
+    name->SetFont(3);
+    EXPECT_TRUE(QFontInfo(name->Widget()->font()).fixedPitch());
+    name->SetFont(0); // an empty slot: the default font again
+    EXPECT_EQ(name->Widget()->font(), QFont());
+    UI_MSWINDOWS_DISPLAY::fontTable[3] = nullptr;
+
+    UI_WINDOW_OBJECT::windowManager->Center(&window);
+    QRect screen = window.Widget()->screen()->availableGeometry();
+    QPoint centre = window.Widget()->geometry().center();
+    EXPECT_LE(std::abs(centre.x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(centre.y() - screen.center().y()), 1);
+    int left = window.Widget()->x();
+    QSize size = window.Widget()->size();
+    window.MoveToTop();
+    EXPECT_EQ(window.Widget()->y(), 0);
+    EXPECT_EQ(window.Widget()->x(), left);
+    EXPECT_EQ(window.Widget()->size(), size);
+    window.RemoveTitle();
+    EXPECT_TRUE(window.Widget()->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(Window, PictureFromBitmapFileOnlyWithItsSignature) {
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath()); // the picture file is looked for here
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save("pbxdesk_test_pic.bmp", "BMP"));
+    UIW_WINDOW window("LOOKUP");
+    auto* picture = new UIW_IMAGE(0, 0, 640, 480, "pbxdesk_test_pic");
+    EXPECT_TRUE(picture->HasPicture());
+    window.Add(picture);
+    EXPECT_EQ(picture->parent, &window);
+    EXPECT_GE(window.Widget()->width(), 640);
+    EXPECT_EQ(picture->Widget()->geometry(), QRect(0, 0, 640, 480));
+    QFile fake("pbxdesk_test_pic.bmp"); // a PNG under the bitmap's name: no picture
+    ASSERT_TRUE(fake.remove());
+    ASSERT_TRUE(red.save("pbxdesk_test_pic.bmp", "PNG"));
+    UIW_IMAGE none(0, 0, 10, 10, "pbxdesk_test_pic");
+    EXPECT_FALSE(none.HasPicture());
+    QFile::remove("pbxdesk_test_pic.bmp");
+    QDir::setCurrent(before);
+}
+
+TEST_F(Window, AClickInAnotherHeldWindowBringsItToTheFrontFirst) {
+    UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
+    auto* front = new RecordingWindow("FRONT");
+    auto* other = new RecordingWindow("LOOKUP"); // neither is modal
+    wm->Add(front);
+    wm->Add(other);
+    UIW_WINDOW* frontAtCommand = nullptr;
+    front->handler = [&](RecordingWindow*, const UI_EVENT& e) {
+        if (e.type == 10007)
+            frontAtCommand = wm->Front();
+        return S_UNKNOWN;
+    };
+    QTest::mouseClick(front->Get("BTN_OPEN")->Widget(), Qt::LeftButton);
+    EXPECT_EQ(frontAtCommand, front);
+    EXPECT_EQ(wm->Front(), front);
+}
+
+TEST_F(Window, WaitCursorUntilTheLoopIsIdle) {
+    UI_EVENT_MANAGER* events = UI_WINDOW_OBJECT::eventManager;
+    events->WaitCursor();
+    events->WaitCursor(); // one cursor, however many ask
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    auto* window = new RecordingWindow("FRONT");
+    UI_WINDOW_OBJECT::windowManager->Add(window);
+    events->Put(UI_EVENT(L_EXIT));
+    QTimer::singleShot(0, [] {}); // something for the loop to wait for
+    testApplication->Control();   // ends at once: the queue holds the exit
+    EXPECT_TRUE(events->IsWaiting());
+    QTimer::singleShot(50, [] { UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(S_CLOSE)); });
+    EXPECT_EQ(testApplication->Control(), S_CLOSE);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(events->IsWaiting());
 }
 } // namespace

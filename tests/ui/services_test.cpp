@@ -1,5 +1,10 @@
 // Message tables, error and help systems, the directory service.
 #include "fixture.h"
+#include "ui/ui_private.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 
 #include <QApplication>
 #include <QWidget>
@@ -125,5 +130,27 @@ TEST_F(Directory, AnswersArriveBeforeTheRequestReturns) {
     char after[4096];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(before, after);
+}
+} // namespace
+
+namespace {
+// The real dialog's settings (not run): the filters in order, the first in force, no default
+// suffix, no overwrite question, and "All Files (*.*)" showing files without an extension.
+TEST_F(Directory, TheRealDialogShowsEveryFileUnderAllFiles) {
+    QFileDialog dialog;
+    const QStringList filters{"Konfig Files (*.kfg)", "Text Files (*.txt)", "All Files (*.*)"};
+    UiConfigureFileDialog(dialog, true, "Save file", filters, "/tmp/last.kfg");
+    EXPECT_EQ(dialog.nameFilters(), filters);
+    EXPECT_EQ(dialog.selectedNameFilter(), filters[0]);
+    EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(2);
+    emit types->activated(2); // as the user's choice in the list
+    EXPECT_EQ(model->nameFilters(), QStringList{"*"});
 }
 } // namespace
