@@ -3,8 +3,12 @@
 // platform/comm has no Qt, so it calls this hook from its waits.
 #include "ui/ui_private.h"
 
-// Defined by platform/comm; weak, so that programs and tests without it link all the same.
+#if __has_include("comm/comm.h")
+#include "comm/comm.h"
+#else
+// Until the serial layer is built in: weak, so that everything links all the same.
 void SetCommWaitHook(void (*hook)()) __attribute__((weak));
+#endif
 
 namespace {
 void PaintDuringWait() {
@@ -13,6 +17,7 @@ void PaintDuringWait() {
 } // namespace
 
 void UiInstallCommWaitHook(bool on) {
-    if (SetCommWaitHook)
-        SetCommWaitHook(on ? &PaintDuringWait : nullptr);
+    void (*install)(void (*)()) = &SetCommWaitHook; // null while the weak one is missing
+    if (install)
+        install(on ? &PaintDuringWait : nullptr);
 }
