@@ -1,0 +1,92 @@
+// pbxsim: the simulated telephone system as a program. Prints the path of its line on the first
+// line of standard output, then answers until it is stopped (SIGTERM, SIGINT) or standard input
+// ends when --stdin is given.
+#include "pbxsim.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onSignal(int) {
+    stopRequested = 1;
+}
+
+void usage() {
+    std::fprintf(stderr, "usage: pbxsim [--pace] [--save-delay MS] [--noise] [--not-ready N]\n"
+                         "              [--lose CODE] [--hang-up-after N] [--log] [--stdin]\n"
+                         "  --pace            send at the real speed of 9600 baud\n"
+                         "  --save-delay MS   time from the save request to its report (3000)\n"
+                         "  --noise           stray bytes between reply blocks\n"
+                         "  --not-ready N     the first N status polls answer \"not ready\"\n"
+                         "  --lose CODE       never send replies starting with CODE (e.g. 0x17)\n"
+                         "  --hang-up-after N close the line instead of the N-th reply\n"
+                         "  --log             print every message to standard error\n"
+                         "  --stdin           end when standard input ends\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    pbxsim::Options options;
+    std::vector<pbxsim::Fault> faults;
+    bool watchStdin = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> long {
+            if (i + 1 >= argc) {
+                usage();
+                std::exit(2);
+            }
+            return std::strtol(argv[++i], nullptr, 0);
+        };
+        if (a == "--pace") {
+            options.pace = true;
+        } else if (a == "--save-delay") {
+            options.saveDelayMs = static_cast<int>(value());
+        } else if (a == "--noise") {
+            options.noise = true;
+        } else if (a == "--log") {
+            options.log = true;
+        } else if (a == "--stdin") {
+            watchStdin = true;
+        } else if (a == "--not-ready") {
+            faults.push_back({pbxsim::FaultKind::NotReady, 0x12, 0, static_cast<int>(value()), 0});
+        } else if (a == "--lose") {
+            faults.push_back({pbxsim::FaultKind::Lose, static_cast<int>(value()), 0, 1 << 30, 0});
+        } else if (a == "--hang-up-after") {
+            const int n = static_cast<int>(value());
+            faults.push_back({pbxsim::FaultKind::HangUp, -1, n > 0 ? n - 1 : 0, 1, 0});
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    pbxsim::Simulator sim(options);
+    for (const auto& f : faults) {
+        sim.addFault(f);
+    }
+    std::printf("%s\n", sim.path().c_str());
+    std::fflush(stdout);
+    while (stopRequested == 0) {
+        if (watchStdin) {
+            char buf[64];
+            if (read(STDIN_FILENO, buf, sizeof buf) <= 0) {
+                break;
+            }
+        } else {
+            pause();
+        }
+    }
+    return 0;
+}
