@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "comm/comm.h"
 #include "file/zil_file.h"
+#include "ui/ui_win.h"
 
 // ============================================================================================
 // 1. Basic types and fixed settings
@@ -381,8 +383,333 @@ static_assert(sizeof(ORVEX_DATA) == 1 + 6 + 2 + 30 + 2 * 3292 + 61 * 90 + 80 + 8
 static_assert(std::is_trivially_copyable_v<ORVEX_DATA>);
 
 // ============================================================================================
-// 3. PBX link (SERIAL, ORVEX_COMMS)
+// 3. PBX link (SERIAL, ORVEX_COMMS), modules serial.cpp and comms.cpp
 // ============================================================================================
+
+// ---- Serial port (serial.cpp) ----
+
+enum SERIAL_RATE : uchar {
+    rate110 = 0,
+    rate300 = 1,
+    rate600 = 2,
+    rate1200 = 3,
+    rate2400 = 4,
+    rate4800 = 5,
+    rate9600 = 6,
+    rate14400 = 7,
+    rate19200 = 8,
+    rate38400 = 9,
+    rate56000 = 10,
+    rate128000 = 11,
+    rate256000 = 12,
+    rateInvalid = 255
+};
+
+enum SERIAL_PARITY : uchar {
+    parityNone = 0,
+    parityOdd = 1,
+    parityEven = 2,
+    parityMark = 3,
+    paritySpace = 4,
+    parityInvalid = 255
+};
+
+enum SERIAL_STOP : uchar { stopOne = 0, stopOneHalf = 1, stopTwo = 2, stopInvalid = 255 };
+
+// One COM port, open for the object's life. A window of the GUI layer that is never shown; it
+// shows its device errors in message boxes (titles and texts of "MSGError").
+class SERIAL : public UIW_WINDOW {
+public:
+    SERIAL();
+    explicit SERIAL(uchar thisPort);
+    SERIAL(uchar thisPort, SERIAL_RATE thisRate);
+    SERIAL(uchar thisPort, SERIAL_RATE thisRate, uchar thisData);
+    SERIAL(uchar thisPort, SERIAL_RATE thisRate, uchar thisData, SERIAL_PARITY thisParity);
+    SERIAL(uchar thisPort, SERIAL_RATE thisRate, uchar thisData, SERIAL_PARITY thisParity,
+           SERIAL_STOP thisStop);
+    ~SERIAL() override;
+
+    // One byte out / in, never waiting: 1 done, 0 nothing done.
+    uchar TxByte(uchar data);
+    uchar RxByte(uchar* data);
+    // Sleeps until a byte is waiting or the tick count has passed `deadline` (the conversation
+    // waits here instead of polling RxByte in a busy loop).
+    void WaitForInput(std::uint32_t deadline);
+
+    uchar SetRate(SERIAL_RATE thisRate);
+    uchar SetData(uchar thisData);
+    uchar SetParity(SERIAL_PARITY thisParity);
+    uchar SetStop(SERIAL_STOP thisStop);
+    SERIAL_RATE GetRate();
+    uchar GetData();
+    SERIAL_PARITY GetParity();
+    SERIAL_STOP GetStop();
+
+    // Modem lines: nothing in the program uses them; they change nothing and answer 0.
+    uchar SetCts();
+    uchar SetCts(uchar state);
+    uchar SetRts();
+    uchar SetRts(uchar state);
+    uchar SetDtr();
+    uchar SetDtr(uchar state);
+    uchar SetDsr();
+    uchar SetDsr(uchar state);
+    uchar ClearCts();
+    uchar ClearRts();
+    uchar ClearDtr();
+    uchar ClearDsr();
+    uchar GetCts();
+    uchar GetRts();
+    uchar GetDtr();
+    uchar GetDsr();
+
+    uchar validPort; // 1: open and its settings read
+
+private:
+    void CreatePort(uchar thisPort);
+    void CreatePort(uchar thisPort, SERIAL_RATE thisRate);
+    void CreatePort(uchar thisPort, SERIAL_RATE thisRate, uchar thisData);
+    void CreatePort(uchar thisPort, SERIAL_RATE thisRate, uchar thisData, SERIAL_PARITY thisParity);
+    void CreatePort(uchar thisPort, SERIAL_RATE thisRate, uchar thisData, SERIAL_PARITY thisParity,
+                    SERIAL_STOP thisStop);
+    void ShowError(int message);
+
+    ZIL_LANGUAGE errorMsgTable; // "MSGError"
+    DCB dcb;
+    int idComDev;
+    int Err;
+};
+
+// ---- Conversation with the telephone system (comms.cpp) ----
+
+// Results of the transfer operations.
+inline constexpr uchar COMMS_OK = 0;
+inline constexpr uchar COMMS_NOT_READY = 252;
+inline constexpr uchar COMMS_TIMEOUT = 253;
+inline constexpr uchar COMMS_SEND_FAILED = 255;
+
+// Block header flag: the last block of a message.
+inline constexpr uchar FINAL_BLOCK = 0x80;
+
+// Requests of the PC (first byte of a message).
+inline constexpr uchar REQ_STATUS = 2;
+inline constexpr uchar REQ_WRITE_CHARGES = 5;
+inline constexpr uchar REQ_READ_CHARGES = 6;
+inline constexpr uchar REQ_WRITE_EXTENSION = 7;
+inline constexpr uchar REQ_READ_EXTENSIONS = 8;
+inline constexpr uchar REQ_WRITE_BASE = 9;
+inline constexpr uchar REQ_READ_BASE = 10;
+inline constexpr uchar REQ_RESET = 11;
+inline constexpr uchar REQ_SAVE_EEPROM = 12;
+inline constexpr uchar MSG_CTI = 0xCC;
+
+// Replies of the telephone system.
+inline constexpr uchar RSP_ACK = 0x11;
+inline constexpr uchar RSP_READY = 0x12;
+inline constexpr uchar RSP_NOT_READY = 0x13;
+inline constexpr uchar RSP_NOP = 0x14;
+inline constexpr uchar RSP_CHARGES = 0x15;
+inline constexpr uchar RSP_EXTENSION = 0x16;
+inline constexpr uchar RSP_BASE = 0x17;
+inline constexpr uchar RSP_DONE = 0x18;
+inline constexpr uchar RSP_EEPROM_SAVED = 0x19;
+
+// CTI frames: 0xCC, function, item, arguments, 0xFF.
+inline constexpr uchar CTI_SET = 5;
+inline constexpr uchar CTI_QUERY = 6;
+inline constexpr uchar CTI_REPORT = 8;
+inline constexpr uchar CTI_ITEM_MEMORY = 3;
+inline constexpr uchar CTI_ITEM_ALARM = 5;
+inline constexpr uchar CTI_ITEM_DAYNIGHT = 7;
+inline constexpr uchar CTI_ITEM_MEMORY_WRITE = 9;
+inline constexpr uchar CTI_END = 0xFF;
+
+// Door-intercom key targets: bit j = extension j.
+using TFE_location = uchar;
+inline constexpr TFE_location PORT1 = 0x01, PORT2 = 0x02, PORT3 = 0x04, PORT4 = 0x08, PORT5 = 0x10,
+                              PORT6 = 0x20, PORT7 = 0x40, PORT8 = 0x80;
+
+#pragma pack(push, 1)
+// One MSN: ten digits, two per byte, the first in the low nibble, 0xF = no digit.
+struct msn {
+    uchar digits[5];
+};
+
+// The base record of one configuration, as the telephone system exchanges it.
+struct konfiguration_t {
+    uchar ptp;       // 0 point-to-multipoint, 1 point-to-point
+    uchar ab_anzahl; // analogue extensions
+    uchar protokoll; // 1 EDSS1, 0 1TR6
+    uchar version_h;
+    uchar version_l;
+    uchar tfe_rufziel; // 21 + extension the bell rings, 0 none
+    msn msn_tabelle[10];
+    uchar music_on_hold; // 1 internal
+    uchar s0_intern_anzahl;
+    uchar s0_extern_anzahl;
+    uchar abfrage_stelle_1; // 21 + extension, 0 none
+    uchar abfrage_stelle_2;
+    uchar anschluss_nummer_1[11]; // character count, then characters 1 to 10
+    uchar anschluss_nummer_2[11]; // characters 11 to 20, one unused byte
+    uchar eaz_gruppe[10];         // bit j: extension j rings
+    uchar message_on_hold;        // external source: extension + 1, 0 none
+    ushort national;
+    TFE_location TFE_ports[4];
+    uchar alarm_ton;
+    uchar msn_ring[10];
+    uchar reserved[5];
+};
+
+// One extension record.
+struct endgeraet_t {
+    uchar nummer;        // extension index 0 to 7
+    uchar wahlbewertung; // barring level 0 to 4
+    uchar service;       // wire code: 0 telephone ... 4 answering machine, 5 general
+    uchar rufumleitung;  // 0 none, 1 external target, 20 + n extension 2n
+    uchar gebuehren_einspeisung;
+    uchar pin[2];
+    uchar externes_rufziel[10];
+    uchar spontane_amtsholung;
+    uchar internal_knock; // bit i: call waiting for extension i; own bit: call waiting on
+    uchar alignment;
+    ushort external_knock; // bit i: call waiting for MSN i
+    uchar ext_rz_laenge;
+    uchar rufziel_besetzt; // on busy to 20 + value
+    uchar rufziel_ring;    // on no answer to 20 + value
+    uchar anzahl_rufe;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(konfiguration_t) == 116);
+static_assert(offsetof(konfiguration_t, msn_tabelle) == 6);
+static_assert(offsetof(konfiguration_t, music_on_hold) == 56);
+static_assert(offsetof(konfiguration_t, abfrage_stelle_1) == 59);
+static_assert(offsetof(konfiguration_t, anschluss_nummer_1) == 61);
+static_assert(offsetof(konfiguration_t, anschluss_nummer_2) == 72);
+static_assert(offsetof(konfiguration_t, eaz_gruppe) == 83);
+static_assert(offsetof(konfiguration_t, message_on_hold) == 93);
+static_assert(offsetof(konfiguration_t, national) == 94);
+static_assert(offsetof(konfiguration_t, TFE_ports) == 96);
+static_assert(offsetof(konfiguration_t, alarm_ton) == 100);
+static_assert(offsetof(konfiguration_t, msn_ring) == 101);
+static_assert(offsetof(konfiguration_t, reserved) == 111);
+static_assert(sizeof(endgeraet_t) == 26);
+static_assert(offsetof(endgeraet_t, pin) == 5);
+static_assert(offsetof(endgeraet_t, externes_rufziel) == 7);
+static_assert(offsetof(endgeraet_t, spontane_amtsholung) == 17);
+static_assert(offsetof(endgeraet_t, external_knock) == 20);
+static_assert(offsetof(endgeraet_t, rufziel_besetzt) == 23);
+static_assert(offsetof(endgeraet_t, anzahl_rufe) == 25);
+
+union config_t {
+    uchar confBuff[116];
+    char confChar[116];
+    konfiguration_t confData;
+};
+union exten_t {
+    uchar confBuff[26];
+    char confChar[26];
+    endgeraet_t confData;
+};
+union charge_t {
+    uchar confBuff[16];
+    char confChar[16];
+    ushort confData[8];
+};
+
+// One conversation with the telephone system over a SERIAL, shown as a small status window
+// while it lasts. Operations answer COMMS_OK or one of the failure results above.
+class ORVEX_COMMS : public UIW_WINDOW {
+public:
+    ORVEX_COMMS(SERIAL* useChannel, uchar thisWaitIndicator);
+    ~ORVEX_COMMS() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    uchar GetBaseConfiguration(ORVEX_DATA* data);
+    uchar SetBaseConfiguration(ORVEX_DATA* data);
+    uchar GetExtensionConfiguration(ORVEX_DATA* data);
+    uchar SetExtensionConfiguration(ORVEX_DATA* data);
+    uchar SetExtensionConfiguration(ORVEX_DATA* data, uchar thisExtension);
+    uchar GetCostInformation(ORVEX_DATA* data);
+    uchar ResetCostInformation(ORVEX_DATA* data, uchar thisExtension);
+    uchar ResetCostInformation(ORVEX_DATA* data);
+    uchar GetMemory(ORVEX_DATA* data, uchar thisMemory);
+    uchar SetMemory(ORVEX_DATA* data, uchar thisMemory);
+    uchar GetMemory(ORVEX_DATA* data);
+    uchar SetMemory(ORVEX_DATA* data);
+    uchar CheckDayOrNight(ORVEX_DATA* data);
+    uchar ResetOrvex();
+    uchar OrvexSaveConfiguration();
+    uchar CheckForEEPROMReady(); // 1 saved, 0 not
+
+private:
+    // Framing and deadlines.
+    uchar SendMessage(uchar* data, uchar numBytes);
+    uchar SendByte(uchar data, long delay);
+    uchar GetMessage();
+    void StartTimeout(std::uint32_t timeout);
+    uchar CheckTimeout();
+    void SussPercentage();
+    void UpdateProgress(uchar percentage);
+    void CopyBuffer(uchar* target, const uchar* source, ushort length);
+
+    // Requests and replies.
+    uchar CtiQuery(uchar what);
+    uchar CtiQuery(uchar what, uchar which);
+    uchar CtiSet(uchar what, const uchar* data, uchar length);
+    uchar CtiSet(uchar what, uchar which, const uchar* data, uchar length);
+    void ActionMessage();
+
+    // Sequences.
+    uchar CheckOrvex();
+    uchar GetDayNight();
+    uchar SetDayNight();
+    uchar LocalGetAlarm();
+    uchar LocalSetAlarm();
+    uchar LocalGetMemory(uchar thisMemory);
+    uchar LocalSetMemory(uchar thisMemory);
+    uchar LocalGetBaseConfiguration();
+    uchar LocalSetBaseConfiguration();
+    uchar LocalGetExtensionConfiguration();
+    uchar LocalSetExtensionConfiguration(uchar thisExtension);
+    uchar LocalGetCostInformation();
+    uchar LocalResetCostInformation(uchar thisExtension);
+
+    // Records.
+    void GetBaseConfiguration(); // build `configuration` from thisData
+    void SetBaseConfiguration(); // decode `configuration` into thisData
+    void Encode(uchar* buildBuffer, const char* sourceString, uchar length);
+    char* Decode(const uchar* sourceBuffer, uchar length);
+    void EncodeMemory(uchar* buildBuffer, const char* sourceString, uchar length, uchar thisMemory);
+    char* DecodeMemory(const uchar* sourceBuffer, uchar thisMemory);
+    void GetExtensionConfiguration(uchar thisExtension); // build `extension`
+    void SetExtensionConfiguration();                    // decode `extension`
+    void SetCharging();
+
+    uchar percentDone;
+    ushort byteTotal;
+    ushort byteDone;
+    SERIAL* channel;
+    ORVEX_DATA* thisData;
+    ushort receivePointer;
+    uchar messageBuffer[2024];
+    std::uint32_t timeoutTarget;
+    bool messageOverrun;  // the last message had more data than messageBuffer holds
+    bool chargesReceived; // a counter reply was acted on during the last counter read
+    uchar orvexOK;
+    uchar data_saved_in_eeprom;
+    uchar orvexReady;
+    char string[2024];
+    char tempString[2024];
+    uchar tempBuff[2024];
+    ZIL_LANGUAGE controlMsgTable; // "MSGCONTROL"
+    UIW_PROMPT* orvex_msg;
+    config_t configuration;
+    exten_t extension;
+    charge_t charging;
+
+    friend struct ORVEX_COMMS_PROBE; // tests reach the record codecs
+};
 
 // ============================================================================================
 // 4. Windows of the program

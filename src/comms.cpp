@@ -1,0 +1,1102 @@
+// ORVEX_COMMS: one conversation with the telephone system. Messages go out in 4-byte blocks
+// with a pause before each, come in under an absolute deadline, and are acted upon by their
+// first byte; the transfer operations are fixed request sequences with their own deadlines
+// and tries; the records convert between ORVEX_DATA and the telephone system's layouts.
+#include "conf.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uchar EXTENSIONS = 8;
+constexpr uchar MSNS = 10;
+constexpr uchar KEYS = 4;
+constexpr uchar RHYTHMS = 5;
+constexpr uchar MEMORIES = 61;
+constexpr uchar MEMORY_DIGITS = 20;
+constexpr uchar DDI_CHARACTERS = 20;
+
+constexpr long BLOCK_PAUSE = 30; // ms before every block header
+
+// Deadlines (ms).
+constexpr std::uint32_t STATUS_TIMEOUT = 500;
+constexpr std::uint32_t CTI_TIMEOUT = 1000;
+constexpr std::uint32_t BASE_TIMEOUT = 3000;
+constexpr std::uint32_t SEND_TIMEOUT = 500;
+constexpr std::uint32_t RECORD_TIMEOUT = 2000;
+constexpr std::uint32_t EEPROM_PAUSE = 6000;
+constexpr std::uint32_t EEPROM_ATTEMPT = 6000;
+constexpr int EEPROM_ATTEMPTS = 11;
+constexpr int TRIES = 3;
+
+// Message 60 of "MSGCONTROL": the text shown while the EEPROM save is awaited.
+constexpr int MSG_EEPROM_WAIT = 60;
+
+// Bytes a reply must bring to be acted upon (code included).
+constexpr ushort CHARGES_REPLY = 17;
+constexpr ushort EXTENSION_REPLY = 27;
+constexpr ushort BASE_REPLY = 117;
+constexpr ushort CTI_VALUE_REPORT = 4;
+
+// The digit code of one character: "*" 10, "#" 11, every other character its distance from
+// "0" in 8 bits (so ":" and ";" are 10 and 11 as well).
+uchar DigitCode(char c) {
+    if (c == '*') {
+        return 10;
+    }
+    if (c == '#') {
+        return 11;
+    }
+    return static_cast<uchar>(static_cast<uchar>(c) - '0');
+}
+
+size_t BoundedLength(const char* text, size_t limit) {
+    size_t n = 0;
+    while (n < limit && text[n] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// ---- Construction and window ---------------------------------------------------------------
+
+ORVEX_COMMS::ORVEX_COMMS(SERIAL* useChannel, uchar thisWaitIndicator)
+    : UIW_WINDOW("COMMS_STATUS"), percentDone(0), byteTotal(0), byteDone(0), channel(useChannel),
+      thisData(nullptr), receivePointer(0), messageBuffer(), timeoutTarget(0),
+      messageOverrun(false), chargesReceived(false), orvexOK(0), data_saved_in_eeprom(0),
+      orvexReady(0), string(), tempString(), tempBuff(), controlMsgTable("MSGCONTROL"),
+      orvex_msg(nullptr), configuration(), extension(), charging() {
+    if (eventManager != nullptr) {
+        eventManager->WaitCursor();
+    }
+    orvex_msg = Get<UIW_PROMPT>("FIELD_4");
+    // A deadline that has already passed: a receive before any StartTimeout polls once.
+    timeoutTarget = GetTickCount() - 1;
+    if (windowManager != nullptr) {
+        windowManager->Center(this);
+    }
+    if (thisWaitIndicator == 1) {
+        orvex_msg->DataSet(controlMsgTable.GetMessage(MSG_EEPROM_WAIT));
+        if (windowManager != nullptr) {
+            windowManager->Add(this);
+        }
+    }
+}
+
+ORVEX_COMMS::~ORVEX_COMMS() = default;
+
+EVENT_TYPE ORVEX_COMMS::Event(const UI_EVENT& event) {
+    return UIW_WINDOW::Event(event);
+}
+
+// ---- Framing -------------------------------------------------------------------------------
+
+uchar ORVEX_COMMS::SendMessage(uchar* data, uchar numBytes) {
+    ushort i = 0;
+    while (i < numBytes) {
+        const ushort left = numBytes - i;
+        const uchar header = left > 3 ? 3 : static_cast<uchar>(FINAL_BLOCK + left);
+        if (uchar r = SendByte(header, BLOCK_PAUSE); r != COMMS_OK) {
+            return r;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const uchar b = i < numBytes ? data[i] : 0;
+            ++i;
+            if (uchar r = SendByte(b, 0); r != COMMS_OK) {
+                return r;
+            }
+        }
+    }
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::SendByte(uchar data, long delay) {
+    if (delay != 0) {
+        WaitTickCount(GetTickCount() + static_cast<std::uint32_t>(delay));
+    }
+    if (channel == nullptr || channel->TxByte(data) != 1) {
+        return COMMS_SEND_FAILED;
+    }
+    SussPercentage();
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::GetMessage() {
+    int packetPointer = 0;
+    uchar dataLength = 0;
+    receivePointer = 0;
+    messageOverrun = false;
+    for (;;) {
+        uchar b = 0;
+        const bool got = channel != nullptr && channel->RxByte(&b) == 1;
+        if (got) {
+            if (packetPointer == 0) {
+                if (b != 0 && (b & 0x7F) <= 3) {
+                    dataLength = b;
+                    packetPointer = 3;
+                }
+            } else {
+                --packetPointer;
+                if (receivePointer < sizeof messageBuffer) {
+                    messageBuffer[receivePointer++] = b;
+                } else {
+                    messageOverrun = true; // not stored; the message will not be acted upon
+                }
+                SussPercentage();
+                --dataLength;
+                if (dataLength == FINAL_BLOCK) {
+                    // The message is complete; the rest of its block is padding.
+                    while (packetPointer > 0) {
+                        if (CheckTimeout() != 0) {
+                            return COMMS_TIMEOUT;
+                        }
+                        if (channel->RxByte(&b) == 1) {
+                            --packetPointer;
+                        } else {
+                            channel->WaitForInput(timeoutTarget);
+                        }
+                    }
+                    return COMMS_OK;
+                }
+            }
+        }
+        if (CheckTimeout() != 0) {
+            return COMMS_TIMEOUT;
+        }
+        if (!got && channel != nullptr) {
+            channel->WaitForInput(timeoutTarget);
+        }
+    }
+}
+
+void ORVEX_COMMS::StartTimeout(std::uint32_t timeout) {
+    timeoutTarget = GetTickCount() + timeout;
+}
+
+uchar ORVEX_COMMS::CheckTimeout() {
+    return TickPassed(timeoutTarget) ? 255 : 0;
+}
+
+void ORVEX_COMMS::SussPercentage() {
+    ++byteDone;
+    if (byteTotal == 0) {
+        if (percentDone != 100) {
+            percentDone = 100;
+            UpdateProgress(100);
+        }
+        return;
+    }
+    const ushort share = static_cast<ushort>(static_cast<ushort>(100u * byteDone) / byteTotal);
+    if (share > percentDone) {
+        percentDone = static_cast<uchar>(std::min<ushort>(share, 100));
+        UpdateProgress(percentDone);
+    }
+}
+
+void ORVEX_COMMS::UpdateProgress(uchar) {}
+
+void ORVEX_COMMS::CopyBuffer(uchar* target, const uchar* source, ushort length) {
+    std::memcpy(target, source, length);
+}
+
+// ---- Requests and replies ------------------------------------------------------------------
+
+uchar ORVEX_COMMS::CtiQuery(uchar what) {
+    uchar messBuffer[] = {MSG_CTI, CTI_QUERY, what, CTI_END};
+    return SendMessage(messBuffer, sizeof messBuffer);
+}
+
+uchar ORVEX_COMMS::CtiQuery(uchar what, uchar which) {
+    uchar messBuffer[] = {MSG_CTI, CTI_QUERY, what, which, CTI_END};
+    return SendMessage(messBuffer, sizeof messBuffer);
+}
+
+uchar ORVEX_COMMS::CtiSet(uchar what, const uchar* data, uchar length) {
+    uchar messBuffer[260];
+    const uchar n = std::min<uchar>(length, 251);
+    messBuffer[0] = MSG_CTI;
+    messBuffer[1] = CTI_SET;
+    messBuffer[2] = what;
+    std::memcpy(messBuffer + 3, data, n);
+    messBuffer[3 + n] = CTI_END;
+    return SendMessage(messBuffer, static_cast<uchar>(4 + n));
+}
+
+uchar ORVEX_COMMS::CtiSet(uchar what, uchar which, const uchar* data, uchar length) {
+    uchar messBuffer[260];
+    const uchar n = std::min<uchar>(length, 250);
+    messBuffer[0] = MSG_CTI;
+    messBuffer[1] = CTI_SET;
+    messBuffer[2] = what;
+    messBuffer[3] = which;
+    std::memcpy(messBuffer + 4, data, n);
+    messBuffer[4 + n] = CTI_END;
+    return SendMessage(messBuffer, static_cast<uchar>(5 + n));
+}
+
+void ORVEX_COMMS::ActionMessage() {
+    // A reply is acted upon only when the bytes received cover its layout; a shorter one, or
+    // one longer than the buffer, is ignored like an unknown code.
+    if (receivePointer == 0 || messageOverrun) {
+        return;
+    }
+    switch (messageBuffer[0]) {
+    case RSP_ACK:
+        orvexOK = 1;
+        break;
+    case RSP_READY:
+        orvexOK = 1;
+        orvexReady = 1;
+        break;
+    case RSP_NOT_READY:
+        orvexOK = 0;
+        orvexReady = 0;
+        break;
+    case RSP_NOP:
+        break;
+    case RSP_CHARGES:
+        if (receivePointer >= CHARGES_REPLY && thisData != nullptr) {
+            CopyBuffer(charging.confBuff, messageBuffer + 1, sizeof charging.confBuff);
+            SetCharging();
+            chargesReceived = true;
+            orvexOK = 1;
+        }
+        break;
+    case RSP_EXTENSION:
+        if (receivePointer >= EXTENSION_REPLY && thisData != nullptr) {
+            CopyBuffer(extension.confBuff, messageBuffer + 1, sizeof extension.confBuff);
+            SetExtensionConfiguration();
+            orvexOK = 1;
+        }
+        break;
+    case RSP_BASE:
+        if (receivePointer >= BASE_REPLY && thisData != nullptr) {
+            CopyBuffer(configuration.confBuff, messageBuffer + 1, sizeof configuration.confBuff);
+            SetBaseConfiguration();
+            orvexOK = 1;
+        }
+        break;
+    case RSP_DONE:
+        orvexOK = 1;
+        break;
+    case RSP_EEPROM_SAVED:
+        data_saved_in_eeprom = 1;
+        break;
+    case MSG_CTI: {
+        if (receivePointer < CTI_VALUE_REPORT || messageBuffer[1] != CTI_REPORT ||
+            thisData == nullptr) {
+            break;
+        }
+        const uchar value = messageBuffer[3];
+        switch (messageBuffer[2]) {
+        case CTI_ITEM_MEMORY: {
+            const uchar n = messageBuffer[4];
+            const ushort record = static_cast<ushort>(1 + (n + 1) / 2 + 4);
+            if (receivePointer < 4 + 1 || receivePointer < 4 + record) {
+                break;
+            }
+            char* text = DecodeMemory(messageBuffer + 4, value);
+            thisData->SetMemoryDigit(value, text);
+            break;
+        }
+        case CTI_ITEM_ALARM:
+            // 0 and 0xFF: no target; anything outside 1 to 8 is no extension either.
+            if (value >= 1 && value <= EXTENSIONS) {
+                thisData->SetTfeType(2);
+                for (uchar k = 0; k < KEYS; ++k) {
+                    for (uchar j = 0; j < EXTENSIONS; ++j) {
+                        thisData->ClearKey(k, j);
+                    }
+                }
+                thisData->SetKey(0, static_cast<uchar>(value - 1));
+            }
+            break;
+        case CTI_ITEM_DAYNIGHT:
+            if (value == 0) {
+                thisData->SetDay();
+            } else if (value == 1) {
+                thisData->SetNight();
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- Sequences -----------------------------------------------------------------------------
+
+uchar ORVEX_COMMS::CheckOrvex() {
+    if (orvexOK == 1) {
+        return COMMS_OK;
+    }
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        messageBuffer[0] = REQ_STATUS;
+        messageBuffer[1] = 2;
+        messageBuffer[2] = 0;
+        StartTimeout(STATUS_TIMEOUT);
+        if (uchar r = SendMessage(messageBuffer, 3); r != COMMS_OK) {
+            return r;
+        }
+        if (GetMessage() == COMMS_OK) {
+            ActionMessage();
+            if (orvexOK == 1) {
+                return COMMS_OK;
+            }
+        }
+    }
+    return COMMS_NOT_READY;
+}
+
+uchar ORVEX_COMMS::GetDayNight() {
+    StartTimeout(CTI_TIMEOUT);
+    if (uchar r = CtiQuery(CTI_ITEM_DAYNIGHT); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = GetMessage(); r != COMMS_OK) {
+        return r;
+    }
+    ActionMessage();
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::SetDayNight() {
+    const uchar mode = thisData->GetDay() == 1 ? 0 : 1;
+    StartTimeout(CTI_TIMEOUT);
+    if (uchar r = CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = GetMessage(); r != COMMS_OK) {
+        return r;
+    }
+    ActionMessage();
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::LocalGetAlarm() {
+    StartTimeout(CTI_TIMEOUT);
+    if (uchar r = CtiQuery(CTI_ITEM_ALARM); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = GetMessage(); r != COMMS_OK) {
+        return r;
+    }
+    ActionMessage();
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::LocalSetAlarm() {
+    uchar target = 0;
+    if (thisData->GetTfeType() == 2) {
+        for (uchar j = 0; j < EXTENSIONS; ++j) {
+            if (thisData->GetKey(0, j) == 1) {
+                target = static_cast<uchar>(j + 1);
+            }
+        }
+    }
+    StartTimeout(CTI_TIMEOUT);
+    if (uchar r = CtiSet(CTI_ITEM_ALARM, &target, 1); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = GetMessage(); r != COMMS_OK) {
+        return r;
+    }
+    ActionMessage();
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::LocalGetMemory(uchar thisMemory) {
+    StartTimeout(CTI_TIMEOUT);
+    if (uchar r = CtiQuery(CTI_ITEM_MEMORY, thisMemory); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = GetMessage(); r != COMMS_OK) {
+        return r;
+    }
+    ActionMessage();
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::LocalSetMemory(uchar thisMemory) {
+    const char* digits = thisData->GetMemoryDigit(thisMemory);
+    const uchar length = thisData->GetMemoryLength(thisMemory);
+    EncodeMemory(tempBuff, digits, length, thisMemory);
+    // For an even count one more byte goes with the record: the 0xFF after the barred byte.
+    const uchar n = tempBuff[0];
+    const uchar bytes = n != 0 ? static_cast<uchar>(n / 2 + 6) : 5;
+    StartTimeout(CTI_TIMEOUT);
+    if (uchar r = CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = GetMessage(); r != COMMS_OK) {
+        return r;
+    }
+    ActionMessage();
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
+    if (uchar r = CheckOrvex(); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = SetDayNight(); r != COMMS_OK) {
+        return r;
+    }
+    uchar result = COMMS_TIMEOUT;
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        StartTimeout(BASE_TIMEOUT);
+        messageBuffer[0] = REQ_READ_BASE;
+        if (uchar r = SendMessage(messageBuffer, 1); r != COMMS_OK) {
+            return r;
+        }
+        result = GetMessage();
+        if (result == COMMS_OK) {
+            ActionMessage();
+            break;
+        }
+    }
+    if (result != COMMS_OK) {
+        return result;
+    }
+    return LocalGetAlarm();
+}
+
+uchar ORVEX_COMMS::LocalSetBaseConfiguration() {
+    if (uchar r = CheckOrvex(); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = SetDayNight(); r != COMMS_OK) {
+        return r;
+    }
+    StartTimeout(BASE_TIMEOUT);
+    GetBaseConfiguration();
+    messageBuffer[0] = REQ_WRITE_BASE;
+    CopyBuffer(messageBuffer + 1, configuration.confBuff, sizeof configuration.confBuff);
+    if (uchar r = SendMessage(messageBuffer, 1 + sizeof configuration.confBuff); r != COMMS_OK) {
+        return r;
+    }
+    // Request 9 has no answer of its own: the alarm set takes the next complete message.
+    return LocalSetAlarm();
+}
+
+uchar ORVEX_COMMS::LocalGetExtensionConfiguration() {
+    if (uchar r = CheckOrvex(); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = GetDayNight(); r != COMMS_OK) {
+        return r;
+    }
+    bool sent = false;
+    for (int attempt = 0; attempt < TRIES && !sent; ++attempt) {
+        StartTimeout(SEND_TIMEOUT);
+        messageBuffer[0] = REQ_READ_EXTENSIONS;
+        sent = SendMessage(messageBuffer, 1) == COMMS_OK;
+    }
+    if (!sent) {
+        return COMMS_SEND_FAILED;
+    }
+    for (int record = 0; record < EXTENSIONS; ++record) {
+        StartTimeout(RECORD_TIMEOUT);
+        if (uchar r = GetMessage(); r != COMMS_OK) {
+            return r; // the records received so far stay decoded
+        }
+        ActionMessage();
+    }
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::LocalSetExtensionConfiguration(uchar thisExtension) {
+    if (uchar r = CheckOrvex(); r != COMMS_OK) {
+        return r;
+    }
+    if (uchar r = SetDayNight(); r != COMMS_OK) {
+        return r;
+    }
+    uchar result = COMMS_TIMEOUT;
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        StartTimeout(SEND_TIMEOUT);
+        GetExtensionConfiguration(thisExtension);
+        messageBuffer[0] = REQ_WRITE_EXTENSION;
+        CopyBuffer(messageBuffer + 1, extension.confBuff, sizeof extension.confBuff);
+        if (uchar r = SendMessage(messageBuffer, 1 + sizeof extension.confBuff); r != COMMS_OK) {
+            return r;
+        }
+        StartTimeout(RECORD_TIMEOUT);
+        result = GetMessage();
+        if (result == COMMS_OK) {
+            orvexOK = 0;
+            ActionMessage();
+            if (orvexOK == 1) {
+                return COMMS_OK;
+            }
+            // A complete reply that is no acknowledgement: the record was not taken.
+            result = COMMS_NOT_READY;
+        }
+    }
+    return result;
+}
+
+uchar ORVEX_COMMS::LocalGetCostInformation() {
+    chargesReceived = false;
+    uchar result = COMMS_TIMEOUT;
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        StartTimeout(SEND_TIMEOUT);
+        messageBuffer[0] = REQ_READ_CHARGES;
+        if (uchar r = SendMessage(messageBuffer, 1); r != COMMS_OK) {
+            return r;
+        }
+        StartTimeout(RECORD_TIMEOUT);
+        result = GetMessage();
+        if (result == COMMS_OK) {
+            orvexOK = 0;
+            ActionMessage();
+            if (orvexOK == 1) {
+                return COMMS_OK;
+            }
+            result = COMMS_NOT_READY; // answered, but without the counters
+        }
+    }
+    return result;
+}
+
+uchar ORVEX_COMMS::LocalResetCostInformation(uchar thisExtension) {
+    if (thisExtension >= EXTENSIONS) {
+        return COMMS_SEND_FAILED;
+    }
+    // Only counters just read go back: another OK-type reply brought none.
+    if (LocalGetCostInformation() != COMMS_OK || !chargesReceived) {
+        return COMMS_SEND_FAILED;
+    }
+    charging.confData[thisExtension] = 0;
+    StartTimeout(SEND_TIMEOUT);
+    messageBuffer[0] = REQ_WRITE_CHARGES;
+    CopyBuffer(messageBuffer + 1, charging.confBuff, sizeof charging.confBuff);
+    const uchar r = SendMessage(messageBuffer, 1 + sizeof charging.confBuff);
+    if (r == COMMS_OK) {
+        // Cleared here only once the telephone system was sent the cleared counter.
+        thisData->SetBillingUnits(thisExtension, 0);
+    }
+    return r;
+}
+
+// ---- Public operations ---------------------------------------------------------------------
+
+uchar ORVEX_COMMS::GetBaseConfiguration(ORVEX_DATA* data) {
+    thisData = data;
+    byteTotal = 116;
+    return LocalGetBaseConfiguration();
+}
+
+uchar ORVEX_COMMS::SetBaseConfiguration(ORVEX_DATA* data) {
+    thisData = data;
+    byteTotal = 116;
+    return LocalSetBaseConfiguration();
+}
+
+uchar ORVEX_COMMS::GetExtensionConfiguration(ORVEX_DATA* data) {
+    thisData = data;
+    byteTotal = 208;
+    return LocalGetExtensionConfiguration();
+}
+
+uchar ORVEX_COMMS::SetExtensionConfiguration(ORVEX_DATA* data) {
+    thisData = data;
+    byteTotal = 208;
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        if (uchar r = LocalSetExtensionConfiguration(e); r != COMMS_OK) {
+            return r;
+        }
+    }
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::SetExtensionConfiguration(ORVEX_DATA* data, uchar thisExtension) {
+    thisData = data;
+    byteTotal = 26;
+    return LocalSetExtensionConfiguration(thisExtension);
+}
+
+uchar ORVEX_COMMS::GetCostInformation(ORVEX_DATA* data) {
+    thisData = data;
+    byteTotal = 16;
+    return LocalGetCostInformation();
+}
+
+uchar ORVEX_COMMS::ResetCostInformation(ORVEX_DATA* data, uchar thisExtension) {
+    thisData = data;
+    byteTotal = 1;
+    return LocalResetCostInformation(thisExtension);
+}
+
+uchar ORVEX_COMMS::ResetCostInformation(ORVEX_DATA* data) {
+    thisData = data;
+    byteTotal = 8;
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        if (uchar r = LocalResetCostInformation(e); r != COMMS_OK) {
+            return r;
+        }
+    }
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::GetMemory(ORVEX_DATA* data, uchar thisMemory) {
+    thisData = data;
+    byteTotal = 25;
+    return LocalGetMemory(thisMemory);
+}
+
+uchar ORVEX_COMMS::SetMemory(ORVEX_DATA* data, uchar thisMemory) {
+    thisData = data;
+    byteTotal = 25;
+    return LocalSetMemory(thisMemory);
+}
+
+uchar ORVEX_COMMS::GetMemory(ORVEX_DATA* data) {
+    thisData = data;
+    byteTotal = 1501;
+    for (uchar m = 1; m < MEMORIES; ++m) {
+        if (uchar r = LocalGetMemory(m); r != COMMS_OK) {
+            return r;
+        }
+    }
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::SetMemory(ORVEX_DATA* data) {
+    thisData = data;
+    byteTotal = 1501;
+    for (uchar m = 1; m < MEMORIES; ++m) {
+        if (uchar r = LocalSetMemory(m); r != COMMS_OK) {
+            return r;
+        }
+    }
+    return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::CheckDayOrNight(ORVEX_DATA* data) {
+    thisData = data;
+    return GetDayNight();
+}
+
+uchar ORVEX_COMMS::ResetOrvex() {
+    StartTimeout(SEND_TIMEOUT);
+    messageBuffer[0] = REQ_RESET;
+    return SendMessage(messageBuffer, 1);
+}
+
+uchar ORVEX_COMMS::OrvexSaveConfiguration() {
+    if (uchar r = CheckOrvex(); r != COMMS_OK) {
+        return r;
+    }
+    StartTimeout(SEND_TIMEOUT);
+    messageBuffer[0] = REQ_SAVE_EEPROM;
+    return SendMessage(messageBuffer, 1);
+}
+
+uchar ORVEX_COMMS::CheckForEEPROMReady() {
+    // The telephone system may confirm at any moment of the wait, so the wait keeps receiving
+    // for its whole length: a first attempt under the deadline held, then the pause and the
+    // further attempts as one stretch, ending as soon as the confirmation was acted on.
+    data_saved_in_eeprom = 0;
+    uchar EEPROM_ready = 0;
+    if (GetMessage() == COMMS_OK) {
+        ActionMessage();
+    }
+    EEPROM_ready = data_saved_in_eeprom;
+    if (EEPROM_ready == 0) {
+        StartTimeout(EEPROM_PAUSE + (EEPROM_ATTEMPTS - 2) * EEPROM_ATTEMPT);
+        while (data_saved_in_eeprom == 0 && GetMessage() == COMMS_OK) {
+            ActionMessage();
+        }
+        EEPROM_ready = data_saved_in_eeprom;
+    }
+    return EEPROM_ready;
+}
+
+// ---- Digit packings ------------------------------------------------------------------------
+
+void ORVEX_COMMS::Encode(uchar* buildBuffer, const char* sourceString, uchar length) {
+    const size_t textLength = BoundedLength(sourceString, length);
+    std::memset(buildBuffer, 0, length / 2);
+    for (uchar q = 0; q < length; ++q) {
+        uchar& byte = buildBuffer[q / 2];
+        if (q % 2 == 0) {
+            byte = q < textLength ? DigitCode(sourceString[q]) : 0x0F;
+        } else {
+            byte = static_cast<uchar>(byte +
+                                      (q < textLength ? DigitCode(sourceString[q]) * 16 : 0xF0));
+        }
+    }
+}
+
+char* ORVEX_COMMS::Decode(const uchar* sourceBuffer, uchar length) {
+    std::memset(string, 0, 21);
+    for (uchar i = 0; i < length; ++i) {
+        const uchar byte = sourceBuffer[i / 2];
+        const uchar nibble = i % 2 == 0 ? byte & 0x0F : byte >> 4;
+        if (nibble == 0x0F) {
+            string[i] = '\0';
+            break;
+        }
+        string[i] = static_cast<char>('0' + nibble);
+    }
+    return string;
+}
+
+void ORVEX_COMMS::EncodeMemory(uchar* buildBuffer, const char* sourceString, uchar,
+                               uchar thisMemory) {
+    // The count byte and the digits both follow the text, so they cannot disagree.
+    std::memset(buildBuffer, 0xFF, 21);
+    const uchar n = static_cast<uchar>(BoundedLength(sourceString, MEMORY_DIGITS));
+    buildBuffer[0] = n;
+    uchar at = 1;
+    for (uchar p = 0; p < n; p += 2, ++at) {
+        const uchar first = static_cast<uchar>(DigitCode(sourceString[p]) * 16);
+        const uchar second = p + 1 < n ? DigitCode(sourceString[p + 1]) : 0x0F;
+        buildBuffer[at] = static_cast<uchar>(first + second);
+    }
+    uchar autoCall = 0;
+    uchar mayDial = 0;
+    for (uchar j = 0; j < EXTENSIONS; ++j) {
+        if (thisData->GetMemoryAutoFlag(thisMemory, j) == 1) {
+            autoCall = static_cast<uchar>(autoCall | 1u << j);
+        }
+        if (thisData->GetMemorySpeedFlag(thisMemory, j) == 1) {
+            mayDial = static_cast<uchar>(mayDial | 1u << j);
+        }
+    }
+    buildBuffer[at++] = autoCall;
+    buildBuffer[at++] = mayDial;
+    buildBuffer[at++] = thisData->GetMemoryRinging(thisMemory);
+    buildBuffer[at] = thisData->GetMemoryBarredFlag(thisMemory) == 1 ? 0xFF : 0x00;
+}
+
+char* ORVEX_COMMS::DecodeMemory(const uchar* sourceBuffer, uchar thisMemory) {
+    std::memset(string, 0, 21);
+    const uchar n = sourceBuffer[0];
+    const uchar digits = std::min(n, MEMORY_DIGITS);
+    for (uchar i = 0; i < digits; ++i) {
+        const uchar byte = sourceBuffer[1 + i / 2];
+        const uchar nibble = i % 2 == 0 ? byte >> 4 : byte & 0x0F;
+        if (nibble == 0x0F) {
+            break;
+        }
+        string[i] = static_cast<char>('0' + nibble);
+    }
+    const uchar* flags = sourceBuffer + 1 + (n + 1) / 2;
+    for (uchar j = 0; j < EXTENSIONS; ++j) {
+        if ((flags[0] >> j & 1) != 0) {
+            thisData->SetMemoryAutoFlag(thisMemory, j);
+        } else {
+            thisData->ClearMemoryAutoFlag(thisMemory, j);
+        }
+        if ((flags[1] >> j & 1) != 0) {
+            thisData->SetMemorySpeedFlag(thisMemory, j);
+        } else {
+            thisData->ClearMemorySpeedFlag(thisMemory, j);
+        }
+    }
+    thisData->SetMemoryRinging(thisMemory, flags[2]);
+    if (flags[3] != 0) {
+        thisData->SetMemoryBarredFlag(thisMemory);
+    } else {
+        thisData->ClearMemoryBarredFlag(thisMemory);
+    }
+    return string;
+}
+
+// ---- Base record ---------------------------------------------------------------------------
+
+void ORVEX_COMMS::GetBaseConfiguration() {
+    konfiguration_t& k = configuration.confData;
+    // Every byte the build does not set goes out as 0, never as what an earlier record held.
+    std::memset(configuration.confBuff, 0, sizeof configuration.confBuff);
+    ORVEX_DATA& d = *thisData;
+    const bool multipoint = d.GetStandardType() == 1;
+    const bool edss1 = d.GetProtocolType() != 0;
+    k.ab_anzahl = EXTENSIONS;
+    k.ptp = multipoint ? 0 : 1;
+    k.protokoll = edss1 ? 1 : 0;
+    std::memset(k.TFE_ports, 0, sizeof k.TFE_ports);
+    switch (d.GetTfeType()) {
+    case 1:
+        k.tfe_rufziel = 0;
+        for (uchar key = 0; key < KEYS; ++key) {
+            for (uchar j = 0; j < EXTENSIONS; ++j) {
+                if (d.GetKey(key, j) == 1) {
+                    k.TFE_ports[key] = static_cast<uchar>(k.TFE_ports[key] | 1u << j);
+                }
+            }
+        }
+        break;
+    case 0:
+        k.tfe_rufziel = 0;
+        for (uchar j = 0; j < EXTENSIONS; ++j) {
+            if (d.GetKey(0, j) == 1) {
+                k.tfe_rufziel = static_cast<uchar>(21 + j);
+            }
+        }
+        break;
+    default:
+        k.tfe_rufziel = 0;
+        break;
+    }
+    for (uchar i = 0; i < MSNS; ++i) {
+        Encode(k.msn_tabelle[i].digits, d.GetMSNNumber(i), 10);
+    }
+    k.music_on_hold = 0;
+    switch (d.GetMohType()) {
+    case 1:
+        k.music_on_hold = 1;
+        break;
+    case 0:
+        k.message_on_hold = 0;
+        break;
+    default:
+        k.message_on_hold = 0;
+        for (uchar j = 0; j < EXTENSIONS; ++j) {
+            if (d.GetMoh(j) == 1) {
+                k.message_on_hold = static_cast<uchar>(j + 1);
+            }
+        }
+        break;
+    }
+    k.abfrage_stelle_1 = 0;
+    k.abfrage_stelle_2 = 0;
+    for (uchar j = 0; j < EXTENSIONS; ++j) {
+        if (d.GetOperatorKey(j) == 1) {
+            if (k.abfrage_stelle_1 == 0) {
+                k.abfrage_stelle_1 = static_cast<uchar>(21 + j);
+            } else if (k.abfrage_stelle_2 == 0) {
+                k.abfrage_stelle_2 = static_cast<uchar>(21 + j);
+            }
+        }
+    }
+    // The character count never claims more than the 20 characters the record holds.
+    configuration.confBuff[61] = static_cast<uchar>(std::min<uchar>(d.GetDDILength(), 19) + 1);
+    const char* ddi = d.GetDDINumber();
+    const size_t ddiLength = BoundedLength(ddi, DDI_CHARACTERS);
+    std::memset(configuration.confBuff + 62, 0, DDI_CHARACTERS);
+    std::memcpy(configuration.confBuff + 62, ddi, ddiLength);
+    if (multipoint) {
+        for (uchar i = 0; i < MSNS; ++i) {
+            k.eaz_gruppe[i] = 0;
+            for (uchar j = 0; j < EXTENSIONS; ++j) {
+                const uchar on = edss1 ? d.GetMSNOrder(i, j) : d.GetEAZOrder(i, j);
+                if (on == 1) {
+                    k.eaz_gruppe[i] = static_cast<uchar>(k.eaz_gruppe[i] | 1u << j);
+                }
+            }
+        }
+    }
+    k.national = d.GetNational();
+    if (multipoint) {
+        for (uchar i = 0; i < MSNS; ++i) {
+            for (uchar s = 0; s < RHYTHMS; ++s) {
+                const uchar on = edss1 ? d.GetMSNSound(i, s) : d.GetEAZSound(i, s);
+                if (on == 1) {
+                    k.msn_ring[i] = s;
+                }
+            }
+        }
+    }
+}
+
+void ORVEX_COMMS::SetBaseConfiguration() {
+    const konfiguration_t& k = configuration.confData;
+    ORVEX_DATA& d = *thisData;
+    d.SetStandardType(k.ptp == 0 ? 1 : 0);
+    d.SetProtocolType(k.protokoll == 0 ? 0 : 1);
+    d.SetVersion(k.version_h, k.version_l);
+    if (k.tfe_rufziel != 0) {
+        d.SetTfeType(0);
+        for (uchar key = 0; key < KEYS; ++key) {
+            for (uchar j = 0; j < EXTENSIONS; ++j) {
+                d.ClearKey(key, j);
+            }
+        }
+        d.SetKey(0, static_cast<uchar>(k.tfe_rufziel - 21));
+    } else {
+        d.SetTfeType(1);
+        for (uchar key = 0; key < KEYS; ++key) {
+            for (uchar j = 0; j < EXTENSIONS; ++j) {
+                if ((k.TFE_ports[key] >> j & 1) != 0) {
+                    d.SetKey(key, j);
+                } else {
+                    d.ClearKey(key, j);
+                }
+            }
+        }
+    }
+    for (uchar i = 0; i < MSNS; ++i) {
+        d.SetMSNNumber(Decode(k.msn_tabelle[i].digits, 10), i);
+    }
+    if (k.music_on_hold != 0) {
+        d.SetMohType(1);
+    } else if (k.message_on_hold != 0) {
+        d.SetMohType(2);
+        for (uchar j = 0; j < EXTENSIONS; ++j) {
+            d.ClearMoh(j);
+        }
+        d.SetMoh(static_cast<uchar>(k.message_on_hold - 1));
+    } else {
+        d.SetMohType(0);
+    }
+    for (uchar j = 0; j < EXTENSIONS; ++j) {
+        d.ClearOperatorKey(j);
+    }
+    d.SetOperatorKey(static_cast<uchar>(k.abfrage_stelle_1 - 21));
+    d.SetOperatorKey(static_cast<uchar>(k.abfrage_stelle_2 - 21));
+    // A count above 20 from the line is taken as 20: the text area holds no more.
+    const uchar count = std::min<uchar>(configuration.confBuff[61], DDI_CHARACTERS);
+    char ddi[DDI_CHARACTERS + 1] = {};
+    std::memcpy(ddi, configuration.confBuff + 62, count);
+    d.SetDDINumber(ddi);
+    const bool multipoint = d.GetStandardType() == 1;
+    const bool edss1 = d.GetProtocolType() == 1;
+    if (multipoint) {
+        for (uchar i = 0; i < MSNS; ++i) {
+            for (uchar j = 0; j < EXTENSIONS; ++j) {
+                const bool on = (k.eaz_gruppe[i] >> j & 1) != 0;
+                if (edss1) {
+                    on ? d.SetMSNOrder(i, j) : d.ClearMSNOrder(i, j);
+                } else {
+                    on ? d.SetEAZOrder(i, j) : d.ClearEAZOrder(i, j);
+                }
+            }
+        }
+    }
+    d.SetNational(k.national);
+    if (multipoint) {
+        for (uchar i = 0; i < MSNS; ++i) {
+            for (uchar s = 0; s < RHYTHMS; ++s) {
+                edss1 ? d.ClearMSNSound(i, s) : d.ClearEAZSound(i, s);
+            }
+            edss1 ? d.SetMSNSound(i, k.msn_ring[i]) : d.SetEAZSound(i, k.msn_ring[i]);
+        }
+    }
+}
+
+// ---- Extension and charge records ----------------------------------------------------------
+
+void ORVEX_COMMS::GetExtensionConfiguration(uchar thisExtension) {
+    // A fresh image per extension: nothing of another extension's record goes out.
+    std::memset(extension.confBuff, 0, sizeof extension.confBuff);
+    endgeraet_t& x = extension.confData;
+    ORVEX_DATA& d = *thisData;
+    const uchar e = thisExtension;
+    x.nummer = e;
+    // Levels above "all" go out as "all"; services beyond the list as the answering machine
+    // (code 4), which is what the program shows for them.
+    x.wahlbewertung = std::min<uchar>(d.GetBarring(e), 4);
+    const uchar service = d.GetService(e);
+    x.service = service == 0 ? 5 : service <= 5 ? static_cast<uchar>(service - 1) : 4;
+    x.rufumleitung = 0;
+    x.rufziel_besetzt = 0;
+    x.rufziel_ring = 0;
+    x.anzahl_rufe = 0;
+    const char* redirect = d.GetRedirectNumber(e);
+    const size_t redirectLength = BoundedLength(redirect, sizeof tempString - 1);
+    std::memcpy(tempString, redirect, redirectLength);
+    tempString[redirectLength] = '\0';
+    const uchar type = d.GetRedirectType(e);
+    if (type == 1) {
+        if (redirectLength == 2 && tempString[0] == '2' && tempString[1] >= '1' &&
+            tempString[1] <= '8') {
+            x.rufumleitung = static_cast<uchar>(20 + (tempString[1] - '0'));
+        } else {
+            x.rufumleitung = 1;
+            Encode(x.externes_rufziel, tempString, 20);
+        }
+    } else if (type == 2) {
+        x.rufziel_besetzt = static_cast<uchar>(std::atoi(tempString) - 20);
+    } else if (type >= 3) {
+        x.rufziel_ring = static_cast<uchar>(std::atoi(tempString) - 20);
+        x.anzahl_rufe = type;
+    }
+    x.gebuehren_einspeisung = d.GetMeterPulsing(e) == 1 ? 1 : 0;
+    Encode(x.pin, d.GetPin(e), 4);
+    x.spontane_amtsholung = d.GetSpa(e) == 1 ? 1 : 0;
+    x.internal_knock = 0;
+    for (uchar j = 0; j < EXTENSIONS; ++j) {
+        const uchar on = j == e ? d.GetAlwaysCW(e) : d.GetInternalCW(e, j);
+        if (on == 1) {
+            x.internal_knock = static_cast<uchar>(x.internal_knock | 1u << j);
+        }
+    }
+    ushort external = 0;
+    for (uchar i = 0; i < MSNS; ++i) {
+        if (d.GetExternalCW(e, i) == 1) {
+            external = static_cast<ushort>(external | 1u << i);
+        }
+    }
+    x.external_knock = external;
+}
+
+void ORVEX_COMMS::SetExtensionConfiguration() {
+    const endgeraet_t& x = extension.confData;
+    ORVEX_DATA& d = *thisData;
+    const uchar e = x.nummer;
+    if (x.wahlbewertung <= 4) {
+        d.SetBarring(e, x.wahlbewertung);
+    }
+    if (x.service <= 5) {
+        d.SetService(e, x.service == 5 ? 0 : static_cast<uchar>(x.service + 1));
+    }
+    char text[24] = {};
+    if (x.rufumleitung != 0) {
+        d.SetRedirectType(e, 1);
+        if (x.rufumleitung == 1) {
+            const char* number = Decode(x.externes_rufziel, 20);
+            std::snprintf(text, sizeof text, "%.20s", number);
+        } else {
+            std::snprintf(text, sizeof text, "2%d", x.rufumleitung - 20);
+        }
+    } else if (x.rufziel_besetzt != 0) {
+        d.SetRedirectType(e, 2);
+        std::snprintf(text, sizeof text, "2%d", x.rufziel_besetzt);
+    } else if (x.rufziel_ring != 0) {
+        d.SetRedirectType(e, x.anzahl_rufe);
+        std::snprintf(text, sizeof text, "2%d", x.rufziel_ring);
+    } else {
+        d.SetRedirectType(e, 0);
+    }
+    std::snprintf(tempString, sizeof tempString, "%s", text);
+    d.SetRedirectNumber(e, tempString);
+    if (x.gebuehren_einspeisung != 0) {
+        d.SetMeterPulsing(e);
+    } else {
+        d.ClearMeterPulsing(e);
+    }
+    d.SetPin(e, Decode(x.pin, 4));
+    d.SetSpa(e, x.spontane_amtsholung);
+    for (uchar j = 0; j < EXTENSIONS; ++j) {
+        const bool on = (x.internal_knock >> j & 1) != 0;
+        if (j == e) {
+            on ? d.SetAlwaysCW(e) : d.ClearAlwaysCW(e);
+        } else {
+            on ? d.SetInternalCW(e, j) : d.ClearInternalCW(e, j);
+        }
+    }
+    const ushort external = x.external_knock;
+    for (uchar i = 0; i < MSNS; ++i) {
+        (external >> i & 1) != 0 ? d.SetExternalCW(e, i) : d.ClearExternalCW(e, i);
+    }
+}
+
+void ORVEX_COMMS::SetCharging() {
+    for (uchar i = 0; i < EXTENSIONS; ++i) {
+        ushort units = 0;
+        std::memcpy(&units, charging.confBuff + 2 * i, sizeof units);
+        thisData->SetBillingUnits(i, units);
+    }
+}

@@ -1,0 +1,3 @@
+#include "link_support.h"
+
+void LinkTestEnvironment() {}
