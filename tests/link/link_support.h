@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <cstring>
 #include <memory>
 #include <poll.h>
@@ -40,6 +41,7 @@ struct ORVEX_COMMS_PROBE {
         c.receivePointer = static_cast<ushort>(message.size());
         c.ActionMessage();
     }
+    void ActOnReceived() { c.ActionMessage(); }
     Bytes Encode(const char* text, uchar length) {
         uchar out[16];
         std::memset(out, 0xEE, sizeof out);
@@ -76,6 +78,16 @@ struct ORVEX_COMMS_PROBE {
     void DecodeExtension(const Bytes& record) {
         std::memcpy(c.extension.confBuff, record.data(), 26);
         c.SetExtensionConfiguration();
+    }
+};
+
+// Records every message box instead of showing it.
+struct ErrorRecorder : UI_ERROR_SYSTEM {
+    std::vector<std::pair<std::string, std::string>> shown; // title, text
+    UI_MESSAGE_ANSWER ReportError(UI_MESSAGE_BUTTONS, const char* title,
+                                  const char* text) override {
+        shown.emplace_back(title != nullptr ? title : "", text != nullptr ? text : "");
+        return MSG_ANSWER_OK;
     }
 };
 

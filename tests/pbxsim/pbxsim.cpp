@@ -339,9 +339,7 @@ void Simulator::reply(Bytes msg, bool save, std::uint64_t delayNs) {
             msg.resize(std::min<std::size_t>(msg.size(), static_cast<std::size_t>(f.param)));
             break;
         case FaultKind::NotReady:
-            if (code == kReady) {
-                msg = {kNotReady};
-            }
+            msg = {kNotReady};
             break;
         case FaultKind::Cut: {
             Bytes wire = frame(msg);

@@ -27,7 +27,7 @@ enum class FaultKind {
     Cut,      // only the first `param` bytes of its framed form reach the line
     Short,    // sent as a complete message holding only its first `param` bytes
     Late,     // sent `param` ms later than it would be
-    NotReady, // a status reply is 0x13 instead of 0x12
+    NotReady, // the reply is 0x13 ("not ready") instead
     HangUp,   // instead of the reply, the telephone system closes its end of the line
 };
 
