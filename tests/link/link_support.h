@@ -3,13 +3,14 @@
 #pragma once
 
 #include "conf.h"
+#include "image_files.h"
 #include "pbxsim.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <poll.h>
 #include <pty.h>
@@ -18,7 +19,19 @@
 #include <unistd.h>
 #include <vector>
 
-using Bytes = std::vector<uchar>;
+// The configuration image as its three files show it, with the day/night selection and the
+// firmware version, which no file holds.
+inline Bytes ImageOf(ORVEX_DATA& data) {
+    Bytes image = SavedBytes(data, &ORVEX_DATA::SaveConfiguration);
+    const Bytes memories = SavedBytes(data, &ORVEX_DATA::SaveMemories);
+    const Bytes billing = SavedBytes(data, &ORVEX_DATA::SaveBilling);
+    image.insert(image.end(), memories.begin(), memories.end());
+    image.insert(image.end(), billing.begin(), billing.end());
+    image.push_back(data.GetDay());
+    const std::string version = data.GetVersion();
+    image.insert(image.end(), version.begin(), version.end());
+    return image;
+}
 
 // The conversation's private members, for the tests of the codecs and the framing.
 struct ORVEX_COMMS_PROBE {
@@ -100,6 +113,7 @@ class SimLine : public ::testing::Test {
 protected:
     void SetUp() override {
         LinkTestEnvironment();
+        options.log = getenv("PBXSIM_LOG") != nullptr;
         sim = std::make_unique<pbxsim::Simulator>(options);
         setenv("PBXDESK_COM1", sim->path().c_str(), 1);
         serial = std::make_unique<SERIAL>(1, rate9600, 8, parityNone, stopOne);

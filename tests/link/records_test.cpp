@@ -338,17 +338,12 @@ TEST_F(Records, ServiceCodesShiftByOneOnTheWire) {
 
 TEST_F(Records, ARecordForAnExtensionBeyondTheEighthChangesNothing) {
     Bytes record = probe().BuildExtension(7);
-    const Bytes before = [&] {
-        ORVEX_DATA copy = data;
-        return Bytes(reinterpret_cast<uchar*>(&copy),
-                     reinterpret_cast<uchar*>(&copy) + sizeof copy);
-    }();
+    const Bytes before = ImageOf(data);
     record[0] = 9;
     record[1] = 4;
     record[3] = 1;
     probe().DecodeExtension(record);
-    EXPECT_EQ(Bytes(reinterpret_cast<uchar*>(&data), reinterpret_cast<uchar*>(&data) + sizeof data),
-              before);
+    EXPECT_EQ(ImageOf(data), before);
 }
 
 TEST_F(Records, RepliesSetTheConversationFlags) {
@@ -407,8 +402,8 @@ TEST_F(Records, CtiReportsChangeOnlyWhatTheyName) {
 
 TEST_F(Records, RepliesShorterThanTheirLayoutAreIgnored) {
     auto p = probe();
-    const ORVEX_DATA before = data;
-    const auto same = [&] { return std::memcmp(&before, &data, sizeof data) == 0; };
+    const Bytes before = ImageOf(data);
+    const auto same = [&] { return ImageOf(data) == before; };
     Bytes base(116, 0x07);
     base.insert(base.begin(), 0x17);
     Bytes extension = {0x16, 1, 4, 1, 0, 1, 0x11, 0x11};

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -555,6 +556,14 @@ void Simulator::run() {
         while (!out_.empty() && out_.front().at <= now && !closed_) {
             Out& o = out_.front();
             if (o.hangUp) {
+                // Hang up once the program has taken what was sent before, as a line that
+                // drops after the last byte it carried.
+                int waiting = 0;
+                if (ioctl(slave_, FIONREAD, &waiting) == 0 && waiting > 0 &&
+                    now < o.at + 2000000000ull) {
+                    wantWrite = true;
+                    break;
+                }
                 logMessage("hang-up", {});
                 closeLine();
                 out_.clear();

@@ -1,0 +1,276 @@
+// The transfer operations against the simulated telephone system: request order, skipped
+// status polls, tries and deadlines, "not ready", partial reads, counter resets, the EEPROM
+// wait, lost reports, a port that did not open, and a hang-up in the middle of a transfer.
+#include "link_support.h"
+
+#include <algorithm>
+
+namespace {
+
+using pbxsim::Fault;
+using pbxsim::FaultKind;
+
+class Sequences : public SimLine {
+protected:
+    size_t Count(uchar code) {
+        const auto reqs = sim->requests();
+        return static_cast<size_t>(std::count_if(
+            reqs.begin(), reqs.end(), [&](const Bytes& r) { return !r.empty() && r[0] == code; }));
+    }
+    // Distinct records in the simulated system, so that a decode shows.
+    void FillSimulator() {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int e = 0; e < 8; ++e) {
+                auto r = pbxsim::Simulator::factoryExtension(e);
+                r[1] = static_cast<uchar>(e % 5);          // barring
+                r[2] = static_cast<uchar>((e + mode) % 6); // service
+                r[5] = static_cast<uchar>(0x10 * e + 1);   // PIN "1e.."
+                r[6] = 0x43;
+                sim->setExtension(mode, e, r);
+            }
+        }
+    }
+};
+
+TEST_F(Sequences, ABaseReadThenAnExtensionReadPollsTheStatusOnce) {
+    FillSimulator();
+    sim->setMode(1);
+    data.SetDay();
+    auto& c = Conversation();
+    EXPECT_EQ(c.GetBaseConfiguration(&data), COMMS_OK);
+    EXPECT_EQ(c.GetExtensionConfiguration(&data), COMMS_OK);
+    const std::vector<Bytes> expected = {
+        {2, 2, 0}, {0xCC, 5, 7, 0, 0xFF}, {10}, {0xCC, 6, 5, 0xFF}, {0xCC, 6, 7, 0xFF}, {8},
+    };
+    EXPECT_EQ(sim->requests(), expected);
+    // The base write switched the system to day; the extension read took day from it.
+    EXPECT_EQ(data.GetDay(), 1);
+    EXPECT_STREQ(data.GetVersion(), " 2.13");
+    for (uchar e = 0; e < 8; ++e) {
+        EXPECT_EQ(data.GetBarring(e), e % 5);
+        const int wire = e % 6;
+        EXPECT_EQ(data.GetService(e), wire == 5 ? 0 : wire + 1);
+    }
+    EXPECT_STREQ(data.GetPin(3), "1334");
+}
+
+TEST_F(Sequences, TheExtensionReadTakesTheModeOfTheTelephoneSystem) {
+    FillSimulator();
+    sim->setMode(1);
+    data.SetDay();
+    EXPECT_EQ(Conversation().GetExtensionConfiguration(&data), COMMS_OK);
+    EXPECT_EQ(data.GetDay(), 0);
+    EXPECT_EQ(data.GetBarring(3), 3);
+    data.SetDay();
+    EXPECT_EQ(data.GetBarring(3), 0); // the day configuration is untouched
+}
+
+TEST_F(Sequences, AnExtensionReadThatStopsAfterFiveRecordsKeepsTheFive) {
+    FillSimulator();
+    sim->addFault({FaultKind::Lose, 0x16, 5, 3, 0});
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(Conversation().GetExtensionConfiguration(&data), COMMS_TIMEOUT);
+    EXPECT_GE(GetTickCount() - start, 2000u);
+    for (uchar e = 0; e < 8; ++e) {
+        EXPECT_EQ(data.GetBarring(e), e < 5 ? e % 5 : 0) << int(e);
+    }
+}
+
+TEST_F(Sequences, NotReadyThreeTimesFailsTheRead) {
+    sim->setNotReady(3);
+    const Bytes before = ImageOf(data);
+    EXPECT_EQ(Conversation().GetBaseConfiguration(&data), COMMS_NOT_READY);
+    EXPECT_EQ(sim->requests(), (std::vector<Bytes>{{2, 2, 0}, {2, 2, 0}, {2, 2, 0}}));
+    EXPECT_EQ(ImageOf(data), before);
+}
+
+TEST_F(Sequences, NotReadyTwiceStillReads) {
+    sim->setNotReady(2);
+    EXPECT_EQ(Conversation().GetBaseConfiguration(&data), COMMS_OK);
+    EXPECT_EQ(Count(2), 3u);
+}
+
+TEST_F(Sequences, AnExtensionWriteAnsweredNotReadyThreeTimesFails) {
+    // Read literally this answered 0; a write the telephone system refused is no success.
+    sim->addFault({FaultKind::NotReady, 0x11, 0, 3, 0});
+    EXPECT_EQ(Conversation().SetExtensionConfiguration(&data, 4), COMMS_NOT_READY);
+    EXPECT_EQ(Count(7), 3u);
+}
+
+TEST_F(Sequences, WritingAllExtensionsStopsAtTheFirstThatFails) {
+    sim->addFault({FaultKind::Lose, 0x11, 2, 3, 0});
+    data.SetDay();
+    data.SetBarring(0, 4);
+    data.SetBarring(1, 3);
+    data.SetBarring(3, 2);
+    EXPECT_EQ(Conversation().SetExtensionConfiguration(&data), COMMS_TIMEOUT);
+    const auto reqs = sim->requests();
+    ASSERT_GE(reqs.size(), 3u);
+    EXPECT_EQ(reqs[0], (Bytes{2, 2, 0}));
+    EXPECT_EQ(reqs[1], (Bytes{0xCC, 5, 7, 0, 0xFF}));
+    EXPECT_EQ(reqs[2][0], 7);
+    EXPECT_EQ(reqs[2][1], 0);
+    std::vector<int> written;
+    for (const Bytes& r : reqs) {
+        if (r[0] == 7) {
+            written.push_back(r[1]);
+        }
+    }
+    EXPECT_EQ(written, (std::vector<int>{0, 1, 2, 2, 2}));
+    EXPECT_EQ(sim->extension(0, 0)[1], 4);
+    EXPECT_EQ(sim->extension(0, 1)[1], 3);
+    EXPECT_EQ(sim->extension(0, 3)[1], 0);
+}
+
+TEST_F(Sequences, ACounterResetClearsOneCounterAndSendsTheRestAsRead) {
+    sim->setCounters({10, 20, 30, 40, 50, 60, 70, 0xFFFF});
+    EXPECT_EQ(Conversation().ResetCostInformation(&data, 3), COMMS_OK);
+    ASSERT_TRUE(sim->waitForRequests(2, 2000));
+    const auto reqs = sim->requests();
+    EXPECT_EQ(reqs[0], (Bytes{6}));
+    EXPECT_EQ(reqs[1], (Bytes{5, 10, 0, 20, 0, 30, 0, 0, 0, 50, 0, 60, 0, 70, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(data.GetBillingUnits(3), 0);
+    EXPECT_EQ(data.GetBillingUnits(7), 0xFFFF);
+    EXPECT_EQ(Conversation().ResetCostInformation(&data, 8), COMMS_SEND_FAILED);
+}
+
+TEST_F(Sequences, ACounterResetWhoseReadFailsSendsNothing) {
+    struct Case {
+        FaultKind kind;
+        uchar counterRead;
+    };
+    for (const Case c :
+         {Case{FaultKind::NotReady, COMMS_NOT_READY}, Case{FaultKind::Lose, COMMS_TIMEOUT}}) {
+        sim->clearRequests();
+        sim->addFault({c.kind, 0x15, 0, 3, 0});
+        data.SetBillingUnits(2, 99);
+        EXPECT_EQ(Conversation().ResetCostInformation(&data, 2), COMMS_SEND_FAILED);
+        EXPECT_EQ(sim->requests(), (std::vector<Bytes>{{6}, {6}, {6}}));
+        EXPECT_EQ(data.GetBillingUnits(2), 99);
+        sim->addFault({c.kind, 0x15, 0, 3, 0});
+        EXPECT_EQ(Conversation().GetCostInformation(&data), c.counterRead);
+    }
+}
+
+TEST_F(Sequences, AnAcknowledgementInsteadOfTheCountersResetsNothing) {
+    sim->expect({6}, {{0x11}});
+    data.SetBillingUnits(1, 5);
+    EXPECT_EQ(Conversation().ResetCostInformation(&data, 1), COMMS_SEND_FAILED);
+    EXPECT_EQ(data.GetBillingUnits(1), 5);
+    EXPECT_EQ(sim->requests().size(), 1u);
+}
+
+TEST_F(Sequences, ALostCtiReportTimesOutWithoutASecondTry) {
+    sim->addFault({FaultKind::Lose, 0xCC, 0, 1, 0});
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_TIMEOUT);
+    EXPECT_GE(GetTickCount() - start, 1000u);
+    EXPECT_EQ(sim->requests(), (std::vector<Bytes>{{0xCC, 6, 7, 0xFF}}));
+}
+
+TEST_F(Sequences, TheConfigurationGoesToTheTelephoneSystemAndComesBack) {
+    data.SetNight();
+    data.SetStandardType(1);
+    data.SetProtocolType(1);
+    data.SetMSNNumber("4711", 2);
+    data.SetDDINumber("0301234");
+    data.SetTfeType(2);
+    for (uchar j = 0; j < 8; ++j) {
+        data.ClearKey(0, j);
+    }
+    data.SetKey(0, 5);
+    data.SetRedirectType(1, 2);
+    data.SetRedirectNumber(1, "27");
+    data.SetBarring(6, 2);
+    data.SetMemoryDigit(7, "0815*#");
+    data.SetMemoryRinging(7, 2);
+    auto& w = Conversation();
+    EXPECT_EQ(w.SetBaseConfiguration(&data), COMMS_OK);
+    EXPECT_EQ(w.SetExtensionConfiguration(&data), COMMS_OK);
+    EXPECT_EQ(w.SetMemory(&data, 7), COMMS_OK);
+    EXPECT_EQ(w.OrvexSaveConfiguration(), COMMS_OK);
+    EXPECT_EQ(sim->mode(), 1);
+    EXPECT_EQ(sim->alarmTarget(), 6);
+    // Exactly one status poll for the whole write.
+    EXPECT_EQ(Count(2), 1u);
+
+    ORVEX_DATA back;
+    auto& r = Conversation();
+    EXPECT_EQ(r.CheckDayOrNight(&back), COMMS_OK);
+    EXPECT_EQ(back.GetDay(), 0);
+    EXPECT_EQ(r.GetBaseConfiguration(&back), COMMS_OK);
+    EXPECT_EQ(r.GetExtensionConfiguration(&back), COMMS_OK);
+    EXPECT_EQ(r.GetMemory(&back, 7), COMMS_OK);
+    EXPECT_STREQ(back.GetMSNNumber(2), "4711");
+    EXPECT_STREQ(back.GetDDINumber(), "0301234");
+    EXPECT_EQ(back.GetTfeType(), 2);
+    EXPECT_EQ(back.GetKey(0, 5), 1);
+    EXPECT_EQ(back.GetRedirectType(1), 2);
+    EXPECT_STREQ(back.GetRedirectNumber(1), "27");
+    EXPECT_EQ(back.GetBarring(6), 2);
+    EXPECT_STREQ(back.GetMemoryDigit(7), "0815*#");
+    EXPECT_EQ(back.GetMemoryRinging(7), 2);
+}
+
+TEST_F(Sequences, TheEepromWaitTakesAnEarlyConfirmation) {
+    sim->setSaveDelay(200);
+    EXPECT_EQ(Conversation().OrvexSaveConfiguration(), COMMS_OK);
+    comms.reset();
+    ORVEX_COMMS wait(serial.get(), 1);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(wait.CheckForEEPROMReady(), 1);
+    EXPECT_LT(GetTickCount() - start, 6000u);
+    EXPECT_EQ(sim->saves(), 1);
+}
+
+TEST_F(Sequences, TheEepromWaitTakesALateConfirmation) {
+    sim->setSaveDelay(20000);
+    EXPECT_EQ(Conversation().OrvexSaveConfiguration(), COMMS_OK);
+    comms.reset();
+    ORVEX_COMMS wait(serial.get(), 1);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(wait.CheckForEEPROMReady(), 1);
+    EXPECT_GE(GetTickCount() - start, 19000u);
+}
+
+TEST_F(Sequences, ResetAndSaveNeedNoAnswer) {
+    EXPECT_EQ(Conversation().ResetOrvex(), COMMS_OK);
+    ASSERT_TRUE(sim->waitForRequests(1, 2000));
+    EXPECT_EQ(sim->requests(), (std::vector<Bytes>{{11}}));
+    EXPECT_EQ(sim->resets(), 1);
+}
+
+TEST_F(Sequences, APortThatDidNotOpenFailsEverySend) {
+    setenv("PBXDESK_COM3", "/nonexistent/line", 1);
+    SERIAL absent(3, rate9600, 8, parityNone, stopOne);
+    unsetenv("PBXDESK_COM3");
+    EXPECT_EQ(absent.validPort, 0);
+    uchar b = 0;
+    EXPECT_EQ(absent.TxByte(1), 0);
+    EXPECT_EQ(absent.RxByte(&b), 0);
+    EXPECT_EQ(absent.SetRate(rate9600), 0);
+    ORVEX_COMMS c(&absent, 0);
+    EXPECT_EQ(c.GetBaseConfiguration(&data), COMMS_SEND_FAILED);
+    EXPECT_EQ(c.GetCostInformation(&data), COMMS_SEND_FAILED);
+    EXPECT_EQ(c.CheckDayOrNight(&data), COMMS_SEND_FAILED);
+    EXPECT_EQ(c.ResetOrvex(), COMMS_SEND_FAILED);
+}
+
+TEST_F(Sequences, AHangUpInTheMiddleOfAReadEndsItAndIsShownOnce) {
+    ErrorRecorder errors;
+    UI_WINDOW_OBJECT::errorSystem = &errors;
+    // The line drops when the base record is asked for, after the mode was set.
+    sim->addFault({FaultKind::HangUp, 0x17, 0, 1, 0});
+    data.SetNight();
+    const Bytes before = ImageOf(data);
+    auto& c = Conversation();
+    EXPECT_EQ(c.GetBaseConfiguration(&data), COMMS_SEND_FAILED);
+    EXPECT_EQ(ImageOf(data), before);
+    // The program goes on: further transfers fail at once and say nothing more.
+    EXPECT_EQ(c.GetCostInformation(&data), COMMS_SEND_FAILED);
+    EXPECT_EQ(Conversation().GetBaseConfiguration(&data), COMMS_SEND_FAILED);
+    EXPECT_EQ(errors.shown.size(), 1u);
+    UI_WINDOW_OBJECT::errorSystem = nullptr;
+}
+
+} // namespace
