@@ -50,7 +50,9 @@ struct ORVEX_COMMS_PROBE {
     uchar Ready() const { return c.orvexReady; }
     // Acts on `message` as if it had just been received complete.
     void Act(const Bytes& message) {
-        std::memcpy(c.messageBuffer, message.data(), message.size());
+        if (!message.empty()) {
+            std::memcpy(c.messageBuffer, message.data(), message.size());
+        }
         c.receivePointer = static_cast<ushort>(message.size());
         c.ActionMessage();
     }
