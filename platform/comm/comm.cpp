@@ -288,6 +288,7 @@ int SetCommState(const DCB* dcb) {
     if (tcgetattr(p->fd, &tio) != 0) {
         return IE_HARDWARE;
     }
+    const termios before = tio;
     cfmakeraw(&tio);
     // Software flow control stays off whatever the block says: 0x11 and 0x13 are replies of
     // the telephone system, not flow control.
@@ -319,6 +320,16 @@ int SetCommState(const DCB* dcb) {
     tio.c_cc[VTIME] = 0;
     if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0 ||
         tcsetattr(p->fd, TCSANOW, &tio) != 0) {
+        return IE_HARDWARE;
+    }
+    // Some devices quietly keep their own framing (a pseudo-terminal is always 8 bits without
+    // parity): what did not take is refused, and the line keeps what it had.
+    termios now{};
+    const tcflag_t framing = CSIZE | PARENB | CSTOPB;
+    const tcflag_t parity = (tio.c_cflag & PARENB) != 0 ? PARODD | CMSPAR : 0;
+    if (tcgetattr(p->fd, &now) != 0 || (now.c_cflag & framing) != (tio.c_cflag & framing) ||
+        (now.c_cflag & parity) != (tio.c_cflag & parity) || cfgetospeed(&now) != speed) {
+        tcsetattr(p->fd, TCSANOW, &before);
         return IE_HARDWARE;
     }
     setModemLine(p->fd, TIOCM_DTR, dcb->fDtrDisable == 0);

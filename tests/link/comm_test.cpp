@@ -146,20 +146,36 @@ TEST_F(PtyPort, SettingsTermiosCannotExpressAreRefused) {
         bool accepted;
     };
     const Case cases[] = {
-        {CBR_9600, 8, NOPARITY, ONESTOPBIT, true},    {CBR_110, 7, EVENPARITY, TWOSTOPBITS, true},
-        {CBR_38400, 5, ODDPARITY, ONESTOPBIT, true},  {CBR_9600, 8, MARKPARITY, ONESTOPBIT, true},
-        {CBR_14400, 8, NOPARITY, ONESTOPBIT, false},  {CBR_56000, 8, NOPARITY, ONESTOPBIT, false},
-        {CBR_256000, 8, NOPARITY, ONESTOPBIT, false}, {CBR_9600, 9, NOPARITY, ONESTOPBIT, false},
-        {CBR_9600, 4, NOPARITY, ONESTOPBIT, false},   {CBR_9600, 8, 7, ONESTOPBIT, false},
+        {CBR_9600, 8, NOPARITY, ONESTOPBIT, true},
+        {CBR_110, 8, NOPARITY, TWOSTOPBITS, true},
+        {CBR_38400, 8, NOPARITY, ONESTOPBIT, true},
+        // A pseudo-terminal keeps 8 bits without parity whatever it is told.
+        {CBR_9600, 7, NOPARITY, ONESTOPBIT, false},
+        {CBR_9600, 8, EVENPARITY, ONESTOPBIT, false},
+        {CBR_14400, 8, NOPARITY, ONESTOPBIT, false},
+        {CBR_56000, 8, NOPARITY, ONESTOPBIT, false},
+        {CBR_256000, 8, NOPARITY, ONESTOPBIT, false},
+        {CBR_9600, 9, NOPARITY, ONESTOPBIT, false},
+        {CBR_9600, 4, NOPARITY, ONESTOPBIT, false},
+        {CBR_9600, 8, 7, ONESTOPBIT, false},
         {CBR_9600, 8, NOPARITY, ONE5STOPBITS, false},
     };
     for (const Case& c : cases) {
         DCB dcb = base;
+        dcb.Id = static_cast<BYTE>(id);
         dcb.BaudRate = c.rate;
         dcb.ByteSize = c.size;
         dcb.Parity = c.parity;
         dcb.StopBits = c.stop;
         EXPECT_EQ(SetCommState(&dcb) == 0, c.accepted) << c.rate << " " << int(c.size);
+        DCB now;
+        ASSERT_EQ(GetCommState(id, &now), 0);
+        if (c.accepted) {
+            EXPECT_EQ(now.BaudRate, c.rate);
+            EXPECT_EQ(now.StopBits, c.stop);
+        }
+        EXPECT_EQ(now.ByteSize, 8);
+        EXPECT_EQ(now.Parity, NOPARITY);
     }
     DCB bad = base;
     bad.Id = 200;
