@@ -703,22 +703,17 @@ uchar ORVEX_COMMS::OrvexSaveConfiguration() {
 }
 
 uchar ORVEX_COMMS::CheckForEEPROMReady() {
-    // The telephone system may confirm at any moment of the wait, so the wait keeps receiving
-    // for its whole length: a first attempt under the deadline held, then the pause and the
-    // further attempts as one stretch, ending as soon as the confirmation was acted on.
+    // The telephone system may confirm at any moment of the wait, so the wait receives for its
+    // whole length under one deadline: what is left of the deadline held, the pause and the
+    // further attempts. Separate deadlines would cut a confirmation that arrives across one of
+    // them in two and lose it. It ends as soon as the confirmation was acted on.
     data_saved_in_eeprom = 0;
-    uchar EEPROM_ready = 0;
-    if (GetMessage() == COMMS_OK) {
+    const std::uint32_t held = CheckTimeout() != 0 ? 0 : timeoutTarget - GetTickCount();
+    StartTimeout(held + EEPROM_PAUSE + (EEPROM_ATTEMPTS - 2) * EEPROM_ATTEMPT);
+    while (data_saved_in_eeprom == 0 && GetMessage() == COMMS_OK) {
         ActionMessage();
     }
-    EEPROM_ready = data_saved_in_eeprom;
-    if (EEPROM_ready == 0) {
-        StartTimeout(EEPROM_PAUSE + (EEPROM_ATTEMPTS - 2) * EEPROM_ATTEMPT);
-        while (data_saved_in_eeprom == 0 && GetMessage() == COMMS_OK) {
-            ActionMessage();
-        }
-        EEPROM_ready = data_saved_in_eeprom;
-    }
+    const uchar EEPROM_ready = data_saved_in_eeprom;
     return EEPROM_ready;
 }
 

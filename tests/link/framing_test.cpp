@@ -138,6 +138,17 @@ TEST_F(Framing, AMessageBeyondTheBufferIsNeitherStoredPastItNorActedUpon) {
     EXPECT_EQ(Probe().OrvexOK(), 1);
 }
 
+TEST_F(Framing, TheEepromWaitTakesAConfirmationThatIsAlreadyWaiting) {
+    // Read literally, the wait's first attempt ran under a deadline already passed, took the
+    // header alone, and the confirmation was lost.
+    Put({0x81, 0x14, 0x00, 0x00, 0x81, 0x19, 0x00, 0x00});
+    ORVEX_COMMS wait(serial.get(), 1);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(wait.CheckForEEPROMReady(), 1);
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    UI_WINDOW_OBJECT::windowManager->Subtract(&wait);
+}
+
 TEST_F(Framing, AHangUpIsShownOnceAndTheReceiveSleepsToItsDeadline) {
     ErrorRecorder errors;
     UI_WINDOW_OBJECT::errorSystem = &errors;

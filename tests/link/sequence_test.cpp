@@ -221,6 +221,7 @@ TEST_F(Sequences, TheEepromWaitTakesAnEarlyConfirmation) {
     EXPECT_EQ(wait.CheckForEEPROMReady(), 1);
     EXPECT_LT(GetTickCount() - start, 6000u);
     EXPECT_EQ(sim->saves(), 1);
+    UI_WINDOW_OBJECT::windowManager->Subtract(&wait);
 }
 
 TEST_F(Sequences, TheEepromWaitTakesALateConfirmation) {
@@ -231,6 +232,7 @@ TEST_F(Sequences, TheEepromWaitTakesALateConfirmation) {
     const DWORD start = GetTickCount();
     EXPECT_EQ(wait.CheckForEEPROMReady(), 1);
     EXPECT_GE(GetTickCount() - start, 19000u);
+    UI_WINDOW_OBJECT::windowManager->Subtract(&wait);
 }
 
 TEST_F(Sequences, ResetAndSaveNeedNoAnswer) {
