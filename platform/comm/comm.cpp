@@ -24,6 +24,7 @@ struct Port {
 
 std::vector<Port> ports; // index = id
 void (*waitHook)() = nullptr;
+std::uint64_t lastHookNs = 0;
 DWORD tickBias = 0;
 
 constexpr long hookIntervalMs = 20;
@@ -54,6 +55,19 @@ std::uint64_t monotonicNs() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull +
            static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+// Calls the hook when it has not run for a hook interval: waits come once per received byte,
+// and repainting that often would cost more than the transfer itself.
+void callHook() {
+    if (waitHook == nullptr) {
+        return;
+    }
+    const std::uint64_t now = monotonicNs();
+    if (now - lastHookNs >= static_cast<std::uint64_t>(hookIntervalMs) * 1000000ull) {
+        lastHookNs = now;
+        waitHook();
+    }
 }
 
 DWORD tickOf(std::uint64_t ns) {
@@ -400,9 +414,7 @@ void WaitCommInput(int id, DWORD deadline) {
     Port* p = portOf(id);
     // "Passed" is the first tick after the deadline.
     const DWORD passedAt = deadline + 1;
-    if (waitHook != nullptr) {
-        waitHook();
-    }
+    callHook();
     for (;;) {
         const std::uint64_t ns = nsUntilTick(monotonicNs(), passedAt);
         if (ns == 0) {
@@ -411,25 +423,19 @@ void WaitCommInput(int id, DWORD deadline) {
         if (sleepSlice(p, ns)) {
             return;
         }
-        if (waitHook != nullptr) {
-            waitHook();
-        }
+        callHook();
     }
 }
 
 void WaitTickCount(DWORD tick) {
-    if (waitHook != nullptr) {
-        waitHook();
-    }
+    callHook();
     for (;;) {
         const std::uint64_t ns = nsUntilTick(monotonicNs(), tick);
         if (ns == 0) {
             return;
         }
         sleepSlice(nullptr, ns);
-        if (waitHook != nullptr) {
-            waitHook();
-        }
+        callHook();
     }
 }
 

@@ -103,8 +103,9 @@ void WaitCommInput(int id, DWORD deadline);
 // Sleeps until the tick count has reached `tick` (now - tick >= 0).
 void WaitTickCount(DWORD tick);
 
-// A function the waits above call before they sleep and at least every 20 ms while they
-// sleep; the GUI layer installs one that repaints windows. nullptr removes it.
+// A function the waits above call about every 20 ms while they sleep (not more often, however
+// many short waits there are); the GUI layer installs one that repaints windows. nullptr
+// removes it.
 void SetCommWaitHook(void (*hook)());
 
 // For tests of the wrap: shifts the tick count by `bias` milliseconds.

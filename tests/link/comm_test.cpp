@@ -223,10 +223,11 @@ TEST_F(PtyPort, WaitsEndWithInputOrAtTheFirstTickAfterTheDeadline) {
     hookCalls = 0;
     SetCommWaitHook([] { ++hookCalls; });
 
-    DWORD deadline = GetTickCount() + 60;
+    DWORD deadline = GetTickCount() + 100;
     WaitCommInput(id, deadline);
     EXPECT_TRUE(TickPassed(deadline));
-    EXPECT_GE(hookCalls, 3); // before the sleep and every 20 ms
+    EXPECT_GE(hookCalls, 4); // every 20 ms while it sleeps
+    EXPECT_LE(hookCalls, 6); // and not more often
 
     const unsigned char x = 0x55;
     ASSERT_EQ(write(master, &x, 1), 1);

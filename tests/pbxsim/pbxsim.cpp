@@ -275,6 +275,10 @@ int Simulator::saves() {
     std::lock_guard lock(mutex_);
     return saves_;
 }
+std::size_t Simulator::wireBytesSent() {
+    std::lock_guard lock(mutex_);
+    return wireBytes_;
+}
 int Simulator::resets() {
     std::lock_guard lock(mutex_);
     return resets_;
@@ -570,6 +574,9 @@ void Simulator::run() {
                 break;
             }
             const ssize_t n = write(master_, o.bytes.data(), o.bytes.size());
+            if (n > 0) {
+                wireBytes_ += static_cast<std::size_t>(n);
+            }
             if (n < 0 && errno == EAGAIN) {
                 wantWrite = true;
                 break;

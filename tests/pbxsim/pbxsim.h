@@ -106,8 +106,9 @@ public:
     void setMode(int mode);
     int alarmTarget();
     void setAlarmTarget(int target);
-    int saves();  // EEPROM saves reported
-    int resets(); // reset requests received
+    std::size_t wireBytesSent(); // bytes put on the line so far (framing included)
+    int saves();                 // EEPROM saves reported
+    int resets();                // reset requests received
     void setSaveDelay(int ms);
 
     // The factory state the model starts with and returns to on the reset request 11.
@@ -166,6 +167,7 @@ private:
     int mode_ = 0;
     int alarm_ = 0;
     int saves_ = 0;
+    std::size_t wireBytes_ = 0;
     int resets_ = 0;
 };
 
