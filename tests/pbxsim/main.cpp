@@ -20,16 +20,17 @@ void onSignal(int) {
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: pbxsim [--pace] [--save-delay MS] [--noise] [--not-ready N]\n"
-                         "              [--lose CODE] [--hang-up-after N] [--log] [--stdin]\n"
-                         "  --pace            send at the real speed of 9600 baud\n"
-                         "  --save-delay MS   time from the save request to its report (3000)\n"
-                         "  --noise           stray bytes between reply blocks\n"
-                         "  --not-ready N     the first N status polls answer \"not ready\"\n"
-                         "  --lose CODE       never send replies starting with CODE (e.g. 0x17)\n"
-                         "  --hang-up-after N close the line instead of the N-th reply\n"
-                         "  --log             print every message to standard error\n"
-                         "  --stdin           end when standard input ends\n");
+    std::fprintf(stderr,
+                 "usage: pbxsim [--pace] [--save-delay MS] [--noise] [--not-ready N]\n"
+                 "              [--lose CODE] [--hang-up-after N] [--log] [--stdin] [--help]\n"
+                 "  --pace            send at the real speed of 9600 baud\n"
+                 "  --save-delay MS   time from the save request to its report (3000)\n"
+                 "  --noise           stray bytes between reply blocks\n"
+                 "  --not-ready N     the first N status polls answer \"not ready\"\n"
+                 "  --lose CODE       never send replies starting with CODE (e.g. 0x17)\n"
+                 "  --hang-up-after N close the line instead of the N-th reply\n"
+                 "  --log             print every message to standard error\n"
+                 "  --stdin           end when standard input ends\n");
 }
 
 } // namespace
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
         } else if (a == "--hang-up-after") {
             const int n = static_cast<int>(value());
             faults.push_back({pbxsim::FaultKind::HangUp, -1, n > 0 ? n - 1 : 0, 1, 0});
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
         } else {
             usage();
             return 2;
