@@ -305,7 +305,9 @@ private:
     bool hasPicture = false;
 };
 
-// A window, built from a stored window of the default storage by name, not yet shown.
+// A window, built from a stored window of the default storage by name, not yet shown. A data
+// file that was not found: a report and exit code 255. A stored window missing from it, or a
+// user function missing from the program's table: the program stops at once, naming it.
 class UIW_WINDOW : public UI_WINDOW_OBJECT {
 public:
     explicit UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage = nullptr);

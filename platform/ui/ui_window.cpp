@@ -295,7 +295,9 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
     : UI_WINDOW_OBJECT(storedName, nullptr) {
     if (!storage)
         storage = defaultStorage;
-    if (!storage || storage->storageError)
+    if (storage && storage->storageError)
+        UI_APPLICATION::MissingDataFile(storage->Name()); // report, exit code 255
+    if (!storage)
         UI_PRIVATE::Fatal(std::string("stored window \"") + name + "\": no GUI data file is open");
     QFile file(QString::fromStdString(":" + storage->Root() + "/windows/" + name + ".ui"));
     if (!file.open(QIODevice::ReadOnly))

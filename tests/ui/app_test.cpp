@@ -129,6 +129,12 @@ TEST_F(App, MissingServiceFilesEndWith255) {
     EXPECT_EQ(Probe({"direct"}).code, 0);
 }
 
+TEST_F(App, AMissingGuiDataFileEndsWith255) {
+    EXPECT_EQ(Probe({"conf"}).code, 255);
+    CopyData("p_conf.dat");
+    EXPECT_EQ(Probe({"conf"}).code, 0);
+}
+
 TEST_F(App, DataFilesAreFoundThroughZincPath) {
     fs::create_directories(dir / "data");
     fs::copy_file(fs::path(GUI_DATA_DIR) / "p_servic.znc", dir / "data" / "p_servic.znc");

@@ -57,6 +57,12 @@ int UI_APPLICATION::Main() {
         delete services;
         return 0;
     }
+    if (mode == "conf") { // the program's own data file
+        ZIL_STORAGE_READ_ONLY conf("p_conf.dat");
+        UI_WINDOW_OBJECT::defaultStorage = &conf;
+        UIW_WINDOW window("SERIAL_STATUS");
+        return 0;
+    }
     ZIL_STORAGE_READ_ONLY storage("ui_test.dat");
     UI_WINDOW_OBJECT::defaultStorage = &storage;
     if (mode == "loop") {
