@@ -2,7 +2,7 @@
 // would show and answer from a script, so that window tests run headless and deterministic.
 // Selected at run time: ui_test::UseDoubles(true) in a test, or the environment variable
 // PBXDESK_TEST_DOUBLES=1 for a whole program (answers then from PBXDESK_TEST_ANSWERS, e.g.
-// "ok,cancel", and PBXDESK_TEST_FILES, e.g. "/tmp/a.kfg,," where an empty item is Cancel;
+// "ok,cancel", and PBXDESK_TEST_FILES, e.g. "saved.kfg,," where an empty item is Cancel;
 // every box is also written to standard error).
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "ui/ui_private.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 
@@ -139,7 +140,7 @@ namespace {
 TEST_F(Directory, TheRealDialogShowsEveryFileUnderAllFiles) {
     QFileDialog dialog;
     const QStringList filters{"Konfig Files (*.kfg)", "Text Files (*.txt)", "All Files (*.*)"};
-    UiConfigureFileDialog(dialog, true, "Save file", filters, "/tmp/last.kfg");
+    UiConfigureFileDialog(dialog, true, "Save file", filters, QDir::tempPath() + "/last.kfg");
     EXPECT_EQ(dialog.nameFilters(), filters);
     EXPECT_EQ(dialog.selectedNameFilter(), filters[0]);
     EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
