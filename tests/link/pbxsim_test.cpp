@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,6 +121,43 @@ TEST_F(Wire, TheSaveIsReportedAfterItsDelay) {
     EXPECT_EQ(take(4, 2000), (Bytes{0x81, 0x19, 0x00, 0x00}));
     EXPECT_GE(GetTickCount() - start, 100u);
     EXPECT_EQ(sim->saves(), 1);
+}
+
+TEST_F(Wire, TheProgramPrintsItsLineAndAnswersOnIt) {
+    int out[2];
+    int in[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(in), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[1]);
+        close(out[0]);
+        execl(PBXSIM_PROGRAM, "pbxsim", "--stdin", "--not-ready", "1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') {
+        line += c;
+    }
+    ASSERT_FALSE(line.empty());
+    setenv("PBXDESK_COM4", line.c_str(), 1);
+    id = OpenComm("COM4", 1024, 128);
+    ASSERT_GE(id, 0);
+    put({0x83, 0x02, 0x02, 0x00});
+    EXPECT_EQ(take(4), (Bytes{0x81, 0x13, 0x00, 0x00}));
+    put({0x83, 0x02, 0x02, 0x00});
+    EXPECT_EQ(take(4), (Bytes{0x81, 0x12, 0x00, 0x00}));
+    close(in[1]); // its standard input ends: it stops
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(out[0]);
 }
 
 } // namespace

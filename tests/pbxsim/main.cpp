@@ -22,12 +22,13 @@ void onSignal(int) {
 void usage() {
     std::fprintf(stderr,
                  "usage: pbxsim [--pace] [--save-delay MS] [--noise] [--not-ready N]\n"
-                 "              [--lose CODE] [--hang-up-after N] [--log] [--stdin] [--help]\n"
+                 "              [--lose CODE] [--late MS] [--hang-up-after N] [--log] [--stdin]\n"
                  "  --pace            send at the real speed of 9600 baud\n"
                  "  --save-delay MS   time from the save request to its report (3000)\n"
                  "  --noise           stray bytes between reply blocks\n"
                  "  --not-ready N     the first N status polls answer \"not ready\"\n"
                  "  --lose CODE       never send replies starting with CODE (e.g. 0x17)\n"
+                 "  --late MS         send every reply MS milliseconds late\n"
                  "  --hang-up-after N close the line instead of the N-th reply\n"
                  "  --log             print every message to standard error\n"
                  "  --stdin           end when standard input ends\n");
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
             faults.push_back({pbxsim::FaultKind::NotReady, 0x12, 0, static_cast<int>(value()), 0});
         } else if (a == "--lose") {
             faults.push_back({pbxsim::FaultKind::Lose, static_cast<int>(value()), 0, 1 << 30, 0});
+        } else if (a == "--late") {
+            faults.push_back({pbxsim::FaultKind::Late, -1, 0, 1 << 30, static_cast<int>(value())});
         } else if (a == "--hang-up-after") {
             const int n = static_cast<int>(value());
             faults.push_back({pbxsim::FaultKind::HangUp, -1, n > 0 ? n - 1 : 0, 1, 0});
@@ -73,8 +76,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGINT, onSignal);
+    // No SA_RESTART: a signal must end the read of --stdin as well as the pause.
+    struct sigaction stop {};
+    stop.sa_handler = onSignal;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     pbxsim::Simulator sim(options);
     for (const auto& f : faults) {
