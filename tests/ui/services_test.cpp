@@ -155,3 +155,26 @@ TEST_F(Directory, TheRealDialogShowsEveryFileUnderAllFiles) {
     EXPECT_EQ(model->nameFilters(), QStringList{"*"});
 }
 } // namespace
+
+namespace {
+// Every stored window of the program's data file loads, and its message tables read.
+TEST_F(Services, EveryStoredWindowOfTheProgramLoads) {
+    ZIL_STORAGE_READ_ONLY conf("p_conf.dat");
+    ASSERT_FALSE(conf.storageError);
+    UI_ITEM* table = UI_WINDOW_OBJECT::userTable;
+    UI_WINDOW_OBJECT::userTable = nullptr; // the program's functions are not linked here
+    const QString root = QString::fromStdString(":" + conf.Root());
+    const QStringList windows = QDir(root + "/windows").entryList(QDir::Files);
+    EXPECT_FALSE(windows.isEmpty());
+    for (const QString& file : windows) {
+        QByteArray name = file.chopped(3).toLatin1(); // without ".ui"
+        UIW_WINDOW window(name.constData(), &conf);
+        EXPECT_STREQ(window.Name(), name.constData());
+    }
+    for (const QString& file : QDir(root + "/messages").entryList(QDir::Files)) {
+        ZIL_LANGUAGE messages(file.chopped(4).toLatin1().constData(), &conf);
+        EXPECT_TRUE(messages.Exists()) << file.toStdString();
+    }
+    UI_WINDOW_OBJECT::userTable = table;
+}
+} // namespace
