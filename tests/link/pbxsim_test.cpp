@@ -96,6 +96,15 @@ TEST_F(Wire, ExactConversationsCatchWrongBytesPaddingAndLeftovers) {
     EXPECT_EQ(sim->pendingExpectations(), 1u);
 }
 
+TEST_F(Wire, AMessageAbandonedHalfWayIsForgotten) {
+    open();
+    put({0x03, 0x0A, 0x0A, 0x0A, 0x83, 0x02}); // cut off inside its second block
+    WaitTickCount(GetTickCount() + 600);
+    put({0x83, 0x02, 0x02, 0x00});
+    EXPECT_EQ(take(4), (Bytes{0x81, 0x12, 0x00, 0x00}));
+    EXPECT_EQ(sim->requests(), (std::vector<Bytes>{{0x02, 0x02, 0x00}}));
+}
+
 TEST_F(Wire, FaultsHitTheRepliesTheyName) {
     open({.noise = true});
     sim->setNotReady(1);

@@ -361,6 +361,14 @@ void Simulator::reply(Bytes msg, bool save, std::uint64_t delayNs) {
 }
 
 void Simulator::onByte(std::uint8_t b) {
+    // A message the PC abandoned (its port closed or failed half-way) is forgotten after a
+    // pause no message has inside it: blocks follow each other within about 30 ms.
+    const std::uint64_t now = nowNs();
+    if (now - lastByteNs_ > 500000000ull) {
+        blockLeft_ = 0;
+        current_.clear();
+    }
+    lastByteNs_ = now;
     if (blockLeft_ == 0) {
         const int n = b & 0x7F;
         if (n < 1 || n > 3) {

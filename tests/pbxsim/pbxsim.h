@@ -152,6 +152,7 @@ private:
     int blockData_ = 0;
     bool lastBlock_ = false;
     Bytes current_;
+    std::uint64_t lastByteNs_ = 0;
 
     std::deque<Out> out_;
     std::uint64_t lineFreeAt_ = 0;
