@@ -796,12 +796,95 @@ private:
     bool selection = false; // a selection window (reports its end); false: icon source
 };
 
+class SERIAL;
+class ORVEX_COMMS;
+
+// The main window: the extension panel, the status bar and every command of the menus. Built
+// once at start-up, before the password gate; it reads the settings file while it is built and
+// writes it when it is destroyed. It owns the serial channel of the transfer commands.
+class ORVEX_CONTROL : public UIW_WINDOW {
+public:
+    ORVEX_CONTROL();
+    ~ORVEX_CONTROL() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    // The Open/Save dialog service; the service manager takes it over at start-up.
+    ZAF_DIRECTORY_SERVICE* directoryService;
+
+    // Kinds of file of a pending file dialog (`which`).
+    static constexpr uchar FILE_KIND_MEMORIES = 0;
+    static constexpr uchar FILE_KIND_CONFIG = 1;
+    static constexpr uchar FILE_KIND_CHARGES = 2;
+
+    // Panel and refresh (extension index 0 to 7).
+    void SussName(uchar n);
+    void SussButton(uchar n);
+    void ActionUpdate();
+    void ActionCancel();
+    void OrvexDay();
+
+    // Window openers: each takes the undo snapshot first.
+    void ActionService(uchar n);
+    void OrvexAbout();
+
+    // Transfers with the telephone system.
+    void OrvexRead();
+    void OrvexWrite();
+    void OrvexCostRead();
+    void ReadMemories();
+    void WriteMemories();
+    void OrvexReset();
+    void ReadConfig();
+
+    // Files.
+    void FileRequest(EVENT_TYPE mode, uchar kind);
+    void OrvexLoad(const char* path);
+    void OrvexSave(const char* path);
+    void LoadMemories(const char* path);
+    void SaveMemories(const char* path);
+    void OrvexCostLoad(const char* path);
+    void OrvexCostSave(const char* path);
+
+    // Settings file (utils.cpp).
+    void LoadDefaultData();
+    void SaveDefaultData();
+    void Encrypt();
+    void Decrypt();
+
+private:
+    enum TRANSFER { READ_CONFIG, WRITE_CONFIG, READ_CHARGES, READ_MEMORIES, WRITE_MEMORIES };
+    void Transfer(TRANSFER kind);
+    uchar Attempt(TRANSFER kind, ORVEX_COMMS& link);
+    void OpenChannel();
+    void TakeSnapshot();
+    void ShowStatus();
+    UI_MESSAGE_ANSWER Report(UI_MESSAGE_BUTTONS buttons, int title, int message);
+    void Load(const char* path, uchar (ORVEX_DATA::*load)(ZIL_FILE&));
+    void Save(const char* path, uchar (ORVEX_DATA::*save)(ZIL_FILE&));
+
+    ZIL_LANGUAGE* errorMsgTable;   // "MSGError"
+    ZIL_LANGUAGE* controlMsgTable; // "MSGControl"
+    UIW_BUTTON* sourceButton;
+    UIW_BUTTON* targetButton;
+    UIW_STRING* status;           // day/night text
+    UIW_STRING* version;          // firmware version of the telephone system
+    ORVEX_SERVICE* serviceWindow; // hidden: source of the service pictures, never shown
+    UIW_WINDOW* dummyWindow;      // hidden: source of the music-on-hold picture, never shown
+    std::shared_ptr<UIW_BUTTON::BITMAP> bitMapArray;
+    const char* _text;
+    uchar encrypted[SCRAMBLED_SIZE];
+    uchar which;
+    char prnBuffer[10000];
+    SERIAL* commChannel;
+    // False when "default.cfg" was there but could not be read: it is then left alone at exit.
+    bool settingsWritable;
+};
+
 // ============================================================================================
 // 5. Command codes
 // ============================================================================================
 
 // Commands of the stored windows and the close reports (32-bit event types of the GUI layer).
-using EVENT_TYPE = std::int32_t;
 inline constexpr EVENT_TYPE CMD_HELP = 10000;
 inline constexpr EVENT_TYPE CMD_FILE_OPEN_CONFIG = 10001;
 inline constexpr EVENT_TYPE CMD_FILE_SAVE_CONFIG = 10002;
@@ -882,8 +965,9 @@ enum SETTINGS_READ {
 };
 // Reads the file at `path`. A field is taken only when the file covers all of it; the others
 // keep their values. Texts end at their terminator or one short of their field's width (the
-// currency may fill its field).
-SETTINGS_READ ReadSettingsFile(const char* path, uchar& port, uchar* encrypted, ORVEX_DATA& data);
+// currency may fill its field). `passwordRead` tells whether the password field was taken.
+SETTINGS_READ ReadSettingsFile(const char* path, uchar& port, uchar* encrypted, bool& passwordRead,
+                               ORVEX_DATA& data);
 // Creates the file of a first start: the port byte 1 and the scrambled password, 22 bytes.
 bool CreateSettingsFile(const char* path, const uchar* encrypted);
 // Writes all 4369 bytes into the existing file at `path` through a temporary file; a file that

@@ -1,5 +1,9 @@
-// The program's globals, its main routine and the main window ORVEX_CONTROL.
+// The program's globals, its main routine and the main window ORVEX_CONTROL: extension panel,
+// command dispatch, undo snapshot, transfers with the telephone system and file commands.
 #include "conf.h"
+
+#include <cstdio>
+#include <string>
 
 ORVEX_DATA* confData = nullptr;
 ORVEX_DATA* copyData = nullptr;
@@ -10,3 +14,563 @@ uchar currentPort = 0;
 uchar comms[5] = {};
 char password[PASSWORD_CHARS + 1] = {};
 const char _fileName[] = "p_conf.dat";
+
+namespace {
+
+// Messages of "MSGError".
+constexpr int MSG_TRANSFER_TITLE = 0;
+constexpr int MSG_WRITE_FAILED = 1;
+constexpr int MSG_READ_FAILED = 2;
+constexpr int MSG_SAVE_FAILED = 34;
+constexpr int MSG_LOAD_FAILED = 35;
+constexpr int MSG_RESET_FAILED = 36;
+constexpr int MSG_EEPROM_UNCONFIRMED = 37;
+constexpr int MSG_START_QUESTION = 32;
+constexpr int MSG_START_TITLE = 33;
+
+// Messages of "MSGControl".
+constexpr int MSG_DAY = 0;
+constexpr int MSG_NIGHT = 1;
+
+constexpr uchar MEMORY_FIRST = 1;
+constexpr uchar MEMORY_LAST = 60;
+constexpr uchar EXTENSIONS = 8;
+
+SERIAL* NewChannel(uchar port) {
+    return new SERIAL(port, rate9600, 8, parityNone, stopOne);
+}
+
+// A status window of one attempt: shown while it lives, taken off and deleted at its end.
+struct STATUS_WINDOW {
+    explicit STATUS_WINDOW(SERIAL* channel) : link(new ORVEX_COMMS(channel, 0)) {
+        UI_WINDOW_OBJECT::windowManager->Add(link);
+    }
+    ~STATUS_WINDOW() { Close(); }
+    void Close() {
+        if (link) {
+            UI_WINDOW_OBJECT::windowManager->Subtract(link);
+            delete link;
+            link = nullptr;
+        }
+    }
+    STATUS_WINDOW(const STATUS_WINDOW&) = delete;
+    STATUS_WINDOW& operator=(const STATUS_WINDOW&) = delete;
+    ORVEX_COMMS* link;
+};
+
+} // namespace
+
+// ============================================================================================
+// Start-up and shut-down
+// ============================================================================================
+
+int UI_APPLICATION::Main() {
+    // The settings file stays where the program started, whatever directory a dialog visits.
+    SettingsFilePath();
+
+    UI_WINDOW_OBJECT::defaultStorage = new ZIL_STORAGE_READ_ONLY(_fileName);
+
+    splashWindow = new LOGON_WINDOW();
+    windowManager->Add(splashWindow);
+
+    UI_MSWINDOWS_DISPLAY::fontTable[3] = GetStockObject(ANSI_FIXED_FONT);
+
+    // The service manager brings error and help systems of its own; ours replace them.
+    auto* serviceManager = new ZAF_SERVICE_MANAGER();
+    delete UI_WINDOW_OBJECT::errorSystem;
+    delete UI_WINDOW_OBJECT::helpSystem;
+    UI_WINDOW_OBJECT::errorSystem = new UI_ERROR_SYSTEM();
+    UI_WINDOW_OBJECT::helpSystem = new UI_HELP_SYSTEM(_fileName);
+
+    confData = new ORVEX_DATA();
+    copyData = new ORVEX_DATA();
+
+    // Probe from COM4 down, so that activePort ends on the lowest port that opened.
+    for (uchar p = 4; p >= 1; --p) {
+        SERIAL* probe = NewChannel(p);
+        comms[p] = probe->validPort ? 1 : 0;
+        if (probe->validPort)
+            activePort = p;
+        delete probe;
+    }
+
+    controlCenter = new ORVEX_CONTROL();
+    serviceManager->Add(controlCenter->directoryService);
+
+    if (password[0] != '\0') {
+        windowManager->Add(new PASSWORD());
+    } else {
+        windowManager->Add(controlCenter);
+        windowManager->Subtract(splashWindow);
+        delete splashWindow;
+        splashWindow = nullptr;
+    }
+
+    Control();
+
+    // The service manager's teardown deletes the windows still held (the main window writes
+    // the settings file then), the error and help systems and its services.
+    delete UI_WINDOW_OBJECT::defaultStorage;
+    UI_WINDOW_OBJECT::defaultStorage = nullptr;
+    delete serviceManager;
+    delete windowManager;
+    UI_WINDOW_OBJECT::windowManager = nullptr;
+    windowManager = nullptr;
+    return 0;
+}
+
+// ============================================================================================
+// Main window
+// ============================================================================================
+
+ORVEX_CONTROL::ORVEX_CONTROL()
+    : UIW_WINDOW("ORVEX_CONTROL"), directoryService(nullptr), errorMsgTable(nullptr),
+      controlMsgTable(nullptr), sourceButton(nullptr), targetButton(nullptr), status(nullptr),
+      version(nullptr), serviceWindow(nullptr), dummyWindow(nullptr), _text(nullptr), encrypted{},
+      which(FILE_KIND_CONFIG), prnBuffer{}, commChannel(nullptr), settingsWritable(true) {
+    eventManager->WaitCursor();
+    errorMsgTable = new ZIL_LANGUAGE("MSGError");
+    controlMsgTable = new ZIL_LANGUAGE("MSGControl");
+
+    LoadDefaultData();
+
+    serviceWindow = new ORVEX_SERVICE();
+    dummyWindow = new UIW_WINDOW("DUMMY");
+
+    status = Get("STATUS_BAR")->Get<UIW_STRING>("STATUS");
+    version = Get("STATUS_BAR")->Get<UIW_STRING>("FLD_MODE");
+
+    directoryService = new ZAF_DIRECTORY_SERVICE();
+
+    commChannel = NewChannel(activePort);
+    currentPort = activePort;
+
+    ReadConfig();
+
+    for (uchar n = 0; n < EXTENSIONS; ++n) {
+        SussButton(n);
+        SussName(n);
+    }
+    ShowStatus();
+
+    windowManager->Center(this);
+    MoveToTop();
+}
+
+ORVEX_CONTROL::~ORVEX_CONTROL() {
+    SaveDefaultData();
+    // The hidden icon source goes with its owner and reports nothing.
+    delete serviceWindow;
+    delete dummyWindow;
+    delete commChannel;
+    delete errorMsgTable;
+    delete controlMsgTable;
+}
+
+EVENT_TYPE ORVEX_CONTROL::Event(const UI_EVENT& event) {
+    const EVENT_TYPE code = event.type;
+    if (code >= CMD_SERVICE_WINDOW && code < CMD_SERVICE_WINDOW + EXTENSIONS) {
+        ActionService(static_cast<uchar>(code - CMD_SERVICE_WINDOW));
+        return code;
+    }
+    switch (code) {
+    case CMD_HELP:
+        ShowHelp();
+        break;
+    case CMD_FILE_OPEN_CONFIG:
+        FileRequest(DIRECTORY_OPEN, FILE_KIND_CONFIG);
+        break;
+    case CMD_FILE_SAVE_CONFIG:
+        FileRequest(DIRECTORY_SAVE, FILE_KIND_CONFIG);
+        break;
+    case CMD_FILE_OPEN_MEMORIES:
+        FileRequest(DIRECTORY_OPEN, FILE_KIND_MEMORIES);
+        break;
+    case CMD_FILE_SAVE_MEMORIES:
+        FileRequest(DIRECTORY_SAVE, FILE_KIND_MEMORIES);
+        break;
+    case CMD_FILE_OPEN_CHARGES:
+        FileRequest(DIRECTORY_OPEN, FILE_KIND_CHARGES);
+        break;
+    case CMD_FILE_SAVE_CHARGES:
+        FileRequest(DIRECTORY_SAVE, FILE_KIND_CHARGES);
+        break;
+    case -DIRECTORY_OPEN:
+        // The service answers once more without a path; only a path is acted on.
+        if (event.text != nullptr) {
+            const std::string path = event.text;
+            if (which == FILE_KIND_CONFIG)
+                OrvexLoad(path.c_str());
+            else if (which == FILE_KIND_MEMORIES)
+                LoadMemories(path.c_str());
+            else if (which == FILE_KIND_CHARGES)
+                OrvexCostLoad(path.c_str());
+        }
+        break;
+    case -DIRECTORY_SAVE:
+        if (event.text != nullptr) {
+            const std::string path = event.text;
+            if (which == FILE_KIND_CONFIG)
+                OrvexSave(path.c_str());
+            else if (which == FILE_KIND_MEMORIES)
+                SaveMemories(path.c_str());
+            else if (which == FILE_KIND_CHARGES)
+                OrvexCostSave(path.c_str());
+        }
+        break;
+    case CMD_PBX_READ:
+        OrvexRead();
+        break;
+    case CMD_PBX_WRITE:
+        OrvexWrite();
+        break;
+    case CMD_PBX_READ_CHARGES:
+        OrvexCostRead();
+        break;
+    case CMD_PBX_READ_MEMORIES:
+        ReadMemories();
+        break;
+    case CMD_PBX_WRITE_MEMORIES:
+        WriteMemories();
+        break;
+    case CMD_PBX_RESET:
+        OrvexReset();
+        break;
+    case CMD_DAY_NIGHT:
+        OrvexDay();
+        break;
+    case CMD_ABOUT:
+        OrvexAbout();
+        break;
+    case CMD_UPDATE:
+        ActionUpdate();
+        break;
+    case CMD_CANCEL:
+        ActionCancel();
+        break;
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+    return code;
+}
+
+// ---- Panel and refresh ---------------------------------------------------------------------
+
+void ORVEX_CONTROL::SussName(uchar n) {
+    char group[8];
+    std::snprintf(group, sizeof group, "EXT%d", 21 + n);
+    targetButton = Get(group)->Get<UIW_BUTTON>("NAME");
+    targetButton->DataSet(confData->GetName(n));
+}
+
+void ORVEX_CONTROL::SussButton(uchar n) {
+    char group[8];
+    std::snprintf(group, sizeof group, "EXT%d", 21 + n);
+    targetButton = Get(group)->Get<UIW_BUTTON>("SERVICE");
+
+    if (confData->GetMohType() == 2 && confData->GetMoh(n) == 1) {
+        sourceButton = dummyWindow->Get<UIW_BUTTON>("MOH");
+    } else {
+        const char* source;
+        switch (confData->GetService(n)) {
+        case 1:
+            source = "BTN_SELECT_TELEPHONE";
+            break;
+        case 2:
+            source = "BTN_SELECT_FAX";
+            break;
+        case 0:
+            source = "BTN_SELECT_GENERAL";
+            break;
+        case 3:
+            source = "BTN_SELECT_MODEM";
+            break;
+        case 4:
+            source = "BTN_SELECT_DATEX";
+            break;
+        default: // 5, and whatever a loaded file may hold beyond it
+            source = "BTN_SELECT_ANSWER";
+            break;
+        }
+        sourceButton = serviceWindow->Get<UIW_BUTTON>(source);
+    }
+
+    bitMapArray = sourceButton->BitmapGet();
+    targetButton->BitmapSet(bitMapArray);
+    _text = sourceButton->DataGet();
+    targetButton->DataSet(_text);
+}
+
+void ORVEX_CONTROL::ShowStatus() {
+    status->DataSet(controlMsgTable->GetMessage(confData->GetDay() == 1 ? MSG_DAY : MSG_NIGHT));
+}
+
+void ORVEX_CONTROL::ActionUpdate() {
+    if (activePort != currentPort) {
+        delete commChannel;
+        commChannel = NewChannel(activePort);
+        currentPort = activePort;
+    }
+    for (uchar n = 0; n < EXTENSIONS; ++n) {
+        SussButton(n);
+        SussName(n);
+    }
+    ShowStatus();
+    UIW_WINDOW::Event(UI_EVENT(S_REDISPLAY));
+}
+
+void ORVEX_CONTROL::ActionCancel() {
+    ORVEX_DATA* restored = new ORVEX_DATA(*copyData);
+    delete confData;
+    confData = restored;
+}
+
+void ORVEX_CONTROL::OrvexDay() {
+    if (confData->GetDay() == 1)
+        confData->SetNight();
+    else
+        confData->SetDay();
+    windowManager->Event(UI_EVENT(CMD_UPDATE));
+}
+
+// ---- Window openers ------------------------------------------------------------------------
+
+void ORVEX_CONTROL::TakeSnapshot() {
+    ORVEX_DATA* snapshot = new ORVEX_DATA(*confData);
+    delete copyData;
+    copyData = snapshot;
+}
+
+void ORVEX_CONTROL::ActionService(uchar n) {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_SERVICE(n));
+}
+
+void ORVEX_CONTROL::OrvexAbout() {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_ABOUT());
+}
+
+// ---- Transfers -----------------------------------------------------------------------------
+
+UI_MESSAGE_ANSWER ORVEX_CONTROL::Report(UI_MESSAGE_BUTTONS buttons, int title, int message) {
+    return errorSystem->ReportError(buttons, errorMsgTable->GetMessage(title),
+                                    errorMsgTable->GetMessage(message));
+}
+
+void ORVEX_CONTROL::OpenChannel() {
+    delete commChannel;
+    commChannel = nullptr;
+    commChannel = NewChannel(activePort);
+}
+
+// One attempt of a transfer command: its steps in order, each only after the ones before it
+// succeeded; the answer is that of the last step that ran.
+uchar ORVEX_CONTROL::Attempt(TRANSFER kind, ORVEX_COMMS& link) {
+    uchar result = COMMS_OK;
+    switch (kind) {
+    case READ_CONFIG:
+        result = link.GetBaseConfiguration(confData);
+        if (result == COMMS_OK)
+            result = link.GetExtensionConfiguration(confData);
+        break;
+    case WRITE_CONFIG:
+        result = link.SetBaseConfiguration(confData);
+        if (result == COMMS_OK)
+            result = link.SetExtensionConfiguration(confData);
+        if (result == COMMS_OK)
+            result = link.OrvexSaveConfiguration();
+        break;
+    case READ_CHARGES:
+        result = link.GetCostInformation(confData);
+        break;
+    case READ_MEMORIES:
+        for (uchar m = MEMORY_FIRST; m <= MEMORY_LAST && result == COMMS_OK; ++m)
+            result = link.GetMemory(confData, m);
+        break;
+    case WRITE_MEMORIES:
+        for (uchar m = MEMORY_FIRST; m <= MEMORY_LAST && result == COMMS_OK; ++m)
+            result = link.SetMemory(confData, m);
+        // A save request that did not go out fails the attempt like any other step.
+        if (result == COMMS_OK)
+            result = link.OrvexSaveConfiguration();
+        break;
+    }
+    return result;
+}
+
+// The retry rule: a failed attempt is repeated once without a word on a reopened channel; a
+// second failure in a row asks whether to go on, and OK starts the same pattern again.
+void ORVEX_CONTROL::Transfer(TRANSFER kind) {
+    const bool writes = kind == WRITE_CONFIG || kind == WRITE_MEMORIES;
+    const bool showsVersion = kind != READ_MEMORIES && kind != WRITE_MEMORIES;
+    const int question = writes ? MSG_WRITE_FAILED : MSG_READ_FAILED;
+
+    OpenChannel();
+    bool again = true;
+    int tries = 0;
+    while (again) {
+        again = false;
+        STATUS_WINDOW statusWindow(commChannel);
+        const uchar result = Attempt(kind, *statusWindow.link);
+        if (result == COMMS_OK && showsVersion)
+            version->DataSet(confData->GetVersion());
+        if (result != COMMS_OK) {
+            if (tries == 1) {
+                if (Report(MSG_BUTTONS_OK_CANCEL, MSG_TRANSFER_TITLE, question) == MSG_ANSWER_OK) {
+                    again = true;
+                    tries = 0;
+                }
+            } else {
+                ++tries;
+                again = true;
+            }
+            statusWindow.Close(); // before the channel it talks through goes
+            OpenChannel();
+        }
+        statusWindow.Close();
+        if (result == COMMS_OK && writes) {
+            uchar saved;
+            {
+                // In its waiting mode the status window shows itself.
+                ORVEX_COMMS* wait = new ORVEX_COMMS(commChannel, 1);
+                saved = wait->CheckForEEPROMReady();
+                windowManager->Subtract(wait);
+                delete wait;
+            }
+            if (saved == 0)
+                Report(MSG_BUTTONS_OK, MSG_TRANSFER_TITLE, MSG_EEPROM_UNCONFIRMED);
+        }
+    }
+    windowManager->Event(UI_EVENT(CMD_UPDATE));
+}
+
+void ORVEX_CONTROL::OrvexRead() {
+    Transfer(READ_CONFIG);
+}
+
+void ORVEX_CONTROL::OrvexWrite() {
+    Transfer(WRITE_CONFIG);
+}
+
+void ORVEX_CONTROL::OrvexCostRead() {
+    Transfer(READ_CHARGES);
+}
+
+void ORVEX_CONTROL::ReadMemories() {
+    Transfer(READ_MEMORIES);
+}
+
+void ORVEX_CONTROL::WriteMemories() {
+    Transfer(WRITE_MEMORIES);
+}
+
+void ORVEX_CONTROL::OrvexReset() {
+    uchar result;
+    {
+        // On the channel as it is: the reset is not preceded by a reopen.
+        STATUS_WINDOW statusWindow(commChannel);
+        result = statusWindow.link->ResetOrvex();
+    }
+    if (result != COMMS_OK) {
+        // Nothing was reset, so nothing is replaced and no notice claims otherwise.
+        Report(MSG_BUTTONS_OK, MSG_TRANSFER_TITLE, MSG_RESET_FAILED);
+        return;
+    }
+    windowManager->Add(new ORVEX_RESET());
+    ORVEX_DATA* factory = new ORVEX_DATA();
+    delete confData;
+    confData = factory;
+}
+
+void ORVEX_CONTROL::ReadConfig() {
+    if (Report(MSG_BUTTONS_OK_CANCEL, MSG_START_TITLE, MSG_START_QUESTION) != MSG_ANSWER_OK)
+        return;
+    OpenChannel();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        STATUS_WINDOW statusWindow(commChannel);
+        ORVEX_COMMS& link = *statusWindow.link;
+        uchar result = link.CheckDayOrNight(confData);
+        if (result == COMMS_OK)
+            result = link.GetBaseConfiguration(confData);
+        if (result == COMMS_OK)
+            result = link.GetExtensionConfiguration(confData);
+        if (result == COMMS_OK) {
+            version->DataSet(confData->GetVersion());
+            result = link.GetCostInformation(confData);
+        }
+        if (result == COMMS_OK) {
+            version->DataSet(confData->GetVersion());
+            for (uchar m = MEMORY_FIRST; m <= MEMORY_LAST && result == COMMS_OK; ++m)
+                result = link.GetMemory(confData, m);
+        }
+        if (result == COMMS_OK)
+            return;
+        if (attempt == 1) {
+            statusWindow.Close(); // before the channel it talks through goes
+            OpenChannel();
+        } else {
+            // Reported once, with the status window still behind the box.
+            Report(MSG_BUTTONS_OK, MSG_TRANSFER_TITLE, MSG_READ_FAILED);
+        }
+    }
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+void ORVEX_CONTROL::FileRequest(EVENT_TYPE mode, uchar kind) {
+    // The help system is not kept across the dialog; a fresh one follows it.
+    delete helpSystem;
+    helpSystem = nullptr;
+    which = kind;
+    directoryService->SetRequestor(this);
+    directoryService->SetMode(mode);
+    directoryService->ShowDialog();
+    helpSystem = new UI_HELP_SYSTEM(_fileName);
+}
+
+void ORVEX_CONTROL::Load(const char* path, uchar (ORVEX_DATA::*load)(ZIL_FILE&)) {
+    uchar result;
+    {
+        ZIL_FILE file(path, ZIL_FILE::READ_ONLY);
+        result = (confData->*load)(file);
+        file.Close();
+    }
+    // A file that could not be opened or is too short has changed nothing; say so.
+    if (result != ORVEX_DATA::FILE_DONE)
+        Report(MSG_BUTTONS_OK, MSG_TRANSFER_TITLE, MSG_LOAD_FAILED);
+    windowManager->Event(UI_EVENT(CMD_UPDATE));
+}
+
+void ORVEX_CONTROL::Save(const char* path, uchar (ORVEX_DATA::*save)(ZIL_FILE&)) {
+    ZIL_FILE file(path, ZIL_FILE::READ_WRITE_CREATE);
+    const uchar result = (confData->*save)(file);
+    // The file is replaced only when everything was written; an old one stays otherwise.
+    const bool committed = file.Close();
+    if (result != ORVEX_DATA::FILE_DONE || !committed)
+        Report(MSG_BUTTONS_OK, MSG_TRANSFER_TITLE, MSG_SAVE_FAILED);
+}
+
+void ORVEX_CONTROL::OrvexLoad(const char* path) {
+    Load(path, &ORVEX_DATA::LoadConfiguration);
+}
+
+void ORVEX_CONTROL::OrvexSave(const char* path) {
+    Save(path, &ORVEX_DATA::SaveConfiguration);
+}
+
+void ORVEX_CONTROL::LoadMemories(const char* path) {
+    Load(path, &ORVEX_DATA::LoadMemories);
+}
+
+void ORVEX_CONTROL::SaveMemories(const char* path) {
+    Save(path, &ORVEX_DATA::SaveMemories);
+}
+
+void ORVEX_CONTROL::OrvexCostLoad(const char* path) {
+    Load(path, &ORVEX_DATA::LoadBilling);
+}
+
+void ORVEX_CONTROL::OrvexCostSave(const char* path) {
+    Save(path, &ORVEX_DATA::SaveBilling);
+}

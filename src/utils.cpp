@@ -2,6 +2,7 @@
 #include "conf.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -75,7 +76,9 @@ void UnscramblePassword(const uchar* encrypted, char* password) {
         password[i] = static_cast<char>(encrypted[i] ^ static_cast<uchar>(PASSWORD_KEY[i]));
 }
 
-SETTINGS_READ ReadSettingsFile(const char* path, uchar& port, uchar* encrypted, ORVEX_DATA& data) {
+SETTINGS_READ ReadSettingsFile(const char* path, uchar& port, uchar* encrypted, bool& passwordRead,
+                               ORVEX_DATA& data) {
+    passwordRead = false;
     uchar image[SETTINGS_FILE_SIZE];
     std::size_t size = 0;
     {
@@ -92,8 +95,10 @@ SETTINGS_READ ReadSettingsFile(const char* path, uchar& port, uchar* encrypted, 
 
     if (covers(PORT_AT, 1))
         port = image[PORT_AT];
-    if (covers(PASSWORD_AT, SCRAMBLED_SIZE))
+    if (covers(PASSWORD_AT, SCRAMBLED_SIZE)) {
         std::memcpy(encrypted, image + PASSWORD_AT, SCRAMBLED_SIZE);
+        passwordRead = true;
+    }
     if (covers(COST_AT, 4)) {
         const uchar* b = image + COST_AT;
         data.SetBillingCost(
@@ -163,4 +168,49 @@ uchar PortFallback(uchar port, const uchar* comms) {
         if (comms[p] == 1)
             port = p;
     return port;
+}
+
+// ============================================================================================
+// The main window's part: read at construction, written at destruction
+// ============================================================================================
+
+void ORVEX_CONTROL::LoadDefaultData() {
+    constexpr int MSG_FIRST_START_TITLE = 3;
+    constexpr int MSG_FIRST_START = 4;
+    const char* path = SettingsFilePath();
+    bool passwordRead = false;
+    switch (ReadSettingsFile(path, activePort, encrypted, passwordRead, *confData)) {
+    case SETTINGS_LOADED:
+        if (passwordRead)
+            Decrypt();
+        break;
+    case SETTINGS_MISSING:
+        std::snprintf(password, sizeof password, "%s", FIRST_START_PASSWORD);
+        Encrypt();
+        CreateSettingsFile(path, encrypted);
+        Report(MSG_BUTTONS_OK, MSG_FIRST_START_TITLE, MSG_FIRST_START);
+        break;
+    case SETTINGS_UNREADABLE:
+        // As at a first start, but the file that is there is neither replaced now nor at exit.
+        std::snprintf(password, sizeof password, "%s", FIRST_START_PASSWORD);
+        settingsWritable = false;
+        Report(MSG_BUTTONS_OK, MSG_FIRST_START_TITLE, MSG_FIRST_START);
+        break;
+    }
+    activePort = PortFallback(activePort, comms);
+}
+
+void ORVEX_CONTROL::SaveDefaultData() {
+    if (!settingsWritable)
+        return;
+    Encrypt();
+    WriteSettingsFile(SettingsFilePath(), activePort, encrypted, *confData);
+}
+
+void ORVEX_CONTROL::Encrypt() {
+    ScramblePassword(password, encrypted, GetTickCount());
+}
+
+void ORVEX_CONTROL::Decrypt() {
+    UnscramblePassword(encrypted, password);
 }

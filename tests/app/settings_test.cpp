@@ -59,7 +59,8 @@ TEST(SettingsFile, WritesEveryFieldAtItsPlace) {
     ORVEX_DATA read;
     uchar port = 0;
     uchar back[21] = {};
-    ASSERT_EQ(ReadSettingsFile(path.c_str(), port, back, read), SETTINGS_LOADED);
+    bool passwordRead = false;
+    ASSERT_EQ(ReadSettingsFile(path.c_str(), port, back, passwordRead, read), SETTINGS_LOADED);
     EXPECT_EQ(port, 3);
     EXPECT_EQ(0, std::memcmp(back, encrypted, 21));
     EXPECT_EQ(read.GetBillingCost(), 0x01020304u);
@@ -78,7 +79,8 @@ TEST(SettingsFile, FullFieldsAreCutToTheirCapacity) {
     ORVEX_DATA data;
     uchar port = 0;
     uchar encrypted[21] = {};
-    ASSERT_EQ(ReadSettingsFile(path.c_str(), port, encrypted, data), SETTINGS_LOADED);
+    bool passwordRead = false;
+    ASSERT_EQ(ReadSettingsFile(path.c_str(), port, encrypted, passwordRead, data), SETTINGS_LOADED);
     EXPECT_EQ(port, 'x');
     EXPECT_STREQ(data.GetBillingCurrency(), "0123456789");
     EXPECT_EQ(std::string(data.GetName(3)), std::string(32, 'x'));
@@ -129,8 +131,11 @@ TEST(SettingsFile, ShortFileTakesOnlyWholeFields) {
         ORVEX_DATA data;
         uchar port = 4;
         uchar encrypted[21] = {};
-        ASSERT_EQ(ReadSettingsFile(path.c_str(), port, encrypted, data), SETTINGS_LOADED);
+        bool passwordRead = false;
+        ASSERT_EQ(ReadSettingsFile(path.c_str(), port, encrypted, passwordRead, data),
+                  SETTINGS_LOADED);
         EXPECT_EQ(port, c.port ? 2 : 4);
+        EXPECT_EQ(passwordRead, c.password);
         EXPECT_EQ(encrypted[19], c.password ? 0x40 + 20 : 0);
         EXPECT_EQ(data.GetBillingCost(), c.cost ? 99u : 12u);
         EXPECT_STREQ(data.GetBillingCurrency(), c.currency ? "CHF" : "DM");
@@ -144,10 +149,11 @@ TEST(SettingsFile, MissingAndUnreadableFilesAreToldApart) {
     ORVEX_DATA data;
     uchar port = 2;
     uchar encrypted[21] = {};
-    EXPECT_EQ(ReadSettingsFile((dir / "default.cfg").c_str(), port, encrypted, data),
+    bool passwordRead = false;
+    EXPECT_EQ(ReadSettingsFile((dir / "default.cfg").c_str(), port, encrypted, passwordRead, data),
               SETTINGS_MISSING);
     std::filesystem::create_directory(dir / "default.cfg");
-    EXPECT_EQ(ReadSettingsFile((dir / "default.cfg").c_str(), port, encrypted, data),
+    EXPECT_EQ(ReadSettingsFile((dir / "default.cfg").c_str(), port, encrypted, passwordRead, data),
               SETTINGS_UNREADABLE);
     EXPECT_EQ(port, 2);
     // Nothing overwrites what is not a settings file.
@@ -264,7 +270,8 @@ TEST(Scrambler, AFileGoesThroughTheSettingsFileUnchanged) {
     ASSERT_TRUE(WriteSettingsFile(path.c_str(), 1, encrypted, data));
     uchar port = 0;
     uchar back[21] = {};
-    ASSERT_EQ(ReadSettingsFile(path.c_str(), port, back, data), SETTINGS_LOADED);
+    bool passwordRead = false;
+    ASSERT_EQ(ReadSettingsFile(path.c_str(), port, back, passwordRead, data), SETTINGS_LOADED);
     char password[21] = {};
     UnscramblePassword(back, password);
     EXPECT_STREQ(password, "twenty-characters-20");
