@@ -1,0 +1,131 @@
+// Start-up benchmark: wall time from the start of the process to its end, for a run that shows
+// the main window and ends at once, and the peak resident memory of that run. pbxdesk (start-up
+// question answered No, no serial port, a settings file without password) is measured next to a
+// bare Qt Widgets program showing one window of the same size, on Qt's offscreen platform and,
+// when Xvfb is installed, on a virtual X display.
+#include "conf.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <signal.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Run {
+    double ms;
+    long maxRssKb;
+};
+
+Run RunOnce(const char* program, const std::string& dir) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0)
+            ::_exit(97);
+        // The programs' own messages would drown the figures.
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execl(program, program, static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "bench_startup: %s ended with status %d\n", program, status);
+    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
+}
+
+void Measure(const char* label, const char* program, const std::string& dir, int runs) {
+    RunOnce(program, dir); // warm the file cache
+    std::vector<double> times;
+    std::vector<long> rss;
+    for (int i = 0; i < runs; ++i) {
+        const Run r = RunOnce(program, dir);
+        times.push_back(r.ms);
+        rss.push_back(r.maxRssKb);
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(rss.begin(), rss.end());
+    std::printf("  %-22s median %7.1f ms   min %7.1f ms   max %7.1f ms   peak RSS %6.1f MiB\n",
+                label, times[times.size() / 2], times.front(), times.back(),
+                static_cast<double>(rss[rss.size() / 2]) / 1024.0);
+}
+
+void MeasureBoth(const char* platform, const std::string& dir, int runs) {
+    ::setenv("QT_QPA_PLATFORM", platform, 1);
+    std::printf("%s:\n", platform);
+    Measure("bare Qt window", BARE_WINDOW, dir, runs);
+    Measure("pbxdesk main window", PBXDESK_ONCE, dir, runs);
+}
+
+// A virtual X display of our own; 0 when Xvfb could not be started.
+pid_t StartXvfb(std::string& display) {
+    const int number = 70 + static_cast<int>(::getpid() % 50);
+    display = ":" + std::to_string(number);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stderr);
+        ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                 "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 100; ++i) {
+        if (std::filesystem::exists(socket))
+            return pid;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+
+    char pattern[] = "/tmp/pbxdesk-startup-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        return 1;
+    const std::string dir = pattern;
+    {
+        uchar encrypted[SCRAMBLED_SIZE] = {};
+        ScramblePassword("", encrypted, 1);
+        CreateSettingsFile((dir + "/default.cfg").c_str(), encrypted);
+    }
+    ::setenv("PBXDESK_TEST_DOUBLES", "1", 1);
+    ::setenv("PBXDESK_TEST_ANSWERS", "cancel", 1); // no start-up read
+    for (const char* port : {"PBXDESK_COM1", "PBXDESK_COM2", "PBXDESK_COM3", "PBXDESK_COM4"})
+        ::setenv(port, (dir + "/no-such-device").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+
+    std::printf("start to main window shown and the run ended, %d runs each\n", runs);
+    MeasureBoth("offscreen", dir, runs);
+
+    std::string display;
+    if (const pid_t xvfb = StartXvfb(display)) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        MeasureBoth("xcb", dir, runs);
+        ::kill(xvfb, SIGTERM);
+        ::waitpid(xvfb, nullptr, 0);
+    } else {
+        std::printf("xcb: Xvfb not available, skipped\n");
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
