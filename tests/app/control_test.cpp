@@ -183,6 +183,21 @@ TEST_F(ControlTest, WriteSavesInTheEepromAndFailuresAskWithTheWriteMessage) {
     EXPECT_EQ(Boxes()[0].text, Error(2));
 }
 
+// The telephone system never reports the save: said once, after the whole wait, no retry.
+TEST_F(ControlTest, UnconfirmedEepromSaveIsReportedOnce) {
+    Build();
+    sim->setSaveDelay(120000);
+    ui_test::Reset();
+    Command(CMD_PBX_WRITE);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, Error(37));
+    EXPECT_EQ(Boxes()[0].buttons, MSG_BUTTONS_OK);
+    int writes = 0;
+    for (const auto& r : sim->requests())
+        writes += !r.empty() && r[0] == 9 ? 1 : 0; // base record writes
+    EXPECT_EQ(writes, 1);
+}
+
 TEST_F(ControlTest, StartupReadTakesEverythingFromTheTelephoneSystem) {
     sim->setMode(1);
     std::array<std::uint16_t, 8> units{};

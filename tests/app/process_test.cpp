@@ -87,4 +87,30 @@ TEST(Program, ReadsTheTelephoneSystemAndWritesItsSettingsAtTheEnd) {
     EXPECT_TRUE(HasRequest(sim, 6));  // charge counters
 }
 
+// A first start asks for the first-start password; closing that window ends the run, and the
+// settings file created at this start keeps its 22 bytes.
+TEST(Program, ClosingThePasswordWindowEndsTheRunWithoutWritingTheSettings) {
+    ScratchDir dir;
+    pbxsim::Simulator sim;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Environment(dir, sim.path());
+        ::setenv("PBXDESK_TEST_ANSWERS", "ok,cancel", 1); // the first-start notice, no read
+        if (::chdir(dir.path.c_str()) != 0)
+            ::_exit(99);
+        static char name[] = "pbxdesk";
+        static char* argv[] = {name, nullptr};
+        // Closing the front window, the password window, is the first thing the loop does.
+        const int code = UI_APPLICATION::Start(1, argv, _userTable, [](UI_APPLICATION& app) {
+            app.eventManager->Put(UI_EVENT(S_CLOSE));
+            return app.Main();
+        });
+        ::_exit(code);
+    }
+    EXPECT_EQ(ExitCode(pid), 0);
+    EXPECT_EQ(ReadBytes(dir / "default.cfg").size(), 22u);
+    EXPECT_TRUE(sim.requests().empty());
+}
+
 } // namespace
