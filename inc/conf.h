@@ -796,9 +796,6 @@ private:
     bool selection = false; // a selection window (reports its end); false: icon source
 };
 
-class SERIAL;
-class ORVEX_COMMS;
-
 // The main window: the extension panel, the status bar and every command of the menus. Built
 // once at start-up, before the password gate; it reads the settings file while it is built and
 // writes it when it is destroyed. It owns the serial channel of the transfer commands.
