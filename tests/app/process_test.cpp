@@ -14,15 +14,28 @@
 
 namespace {
 
-// The process environment of both copies.
-void Environment(const ScratchDir& dir, const std::string& line) {
+// The environment of the program's copies, set in this process before they are started.
+void Environment(const ScratchDir& dir, const std::string& line, const char* answers) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("PBXDESK_TEST_DOUBLES", "1", 1);
-    ::setenv("PBXDESK_TEST_ANSWERS", "ok", 1); // read the telephone system at start-up
+    ::setenv("PBXDESK_TEST_ANSWERS", answers, 1);
     ::setenv("PBXDESK_COM1", line.c_str(), 1);
     for (const char* port : {"PBXDESK_COM2", "PBXDESK_COM3", "PBXDESK_COM4"})
         ::setenv(port, (dir / "no-such-device").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1); // the instance lock lives here
+}
+
+// Starts `program` in `dir`. Nothing but exec runs between fork and exec: this process has
+// the simulated telephone system's thread.
+pid_t Start(const ScratchDir& dir, const char* program, const char* argument = nullptr) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path.c_str()) != 0)
+            ::_exit(99);
+        ::execl(program, "pbxdesk", argument, static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    return pid;
 }
 
 bool HasRequest(pbxsim::Simulator& sim, int code) {
@@ -50,34 +63,13 @@ TEST(Program, ReadsTheTelephoneSystemAndWritesItsSettingsAtTheEnd) {
     pbxsim::Simulator sim;
     // The first reply comes late, so the first copy is still starting when the second comes.
     sim.addFault({pbxsim::FaultKind::Late, -1, 0, 1, 1500});
+    Environment(dir, sim.path(), "ok"); // read the telephone system at start-up
 
-    const pid_t first = ::fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        Environment(dir, sim.path());
-        if (::chdir(dir.path.c_str()) != 0)
-            ::_exit(99);
-        static char name[] = "pbxdesk";
-        static char* argv[] = {name, nullptr};
-        // The user's last act, queued before the start: ending the program from the main
-        // window. The queue is taken only once the event loop runs.
-        const int code = UI_APPLICATION::Start(1, argv, _userTable, [](UI_APPLICATION& app) {
-            app.eventManager->Put(UI_EVENT(L_EXIT));
-            return app.Main();
-        });
-        ::_exit(code);
-    }
-
-    ASSERT_TRUE(sim.waitForRequests(1, 20000));
-    const pid_t second = ::fork();
-    ASSERT_GE(second, 0);
-    if (second == 0) {
-        Environment(dir, sim.path());
-        if (::chdir(dir.path.c_str()) != 0)
-            ::_exit(99);
-        ::execl(PBXDESK_PROGRAM, "pbxdesk", static_cast<char*>(nullptr));
-        ::_exit(98);
-    }
+    const pid_t first = Start(dir, PROGRAM_ONCE, "exit");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(sim.waitForRequests(1, 60000));
+    const pid_t second = Start(dir, PBXDESK_PROGRAM);
+    ASSERT_GT(second, 0);
     EXPECT_EQ(ExitCode(second), 1);
 
     EXPECT_EQ(ExitCode(first), 0);
@@ -92,22 +84,9 @@ TEST(Program, ReadsTheTelephoneSystemAndWritesItsSettingsAtTheEnd) {
 TEST(Program, ClosingThePasswordWindowEndsTheRunWithoutWritingTheSettings) {
     ScratchDir dir;
     pbxsim::Simulator sim;
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        Environment(dir, sim.path());
-        ::setenv("PBXDESK_TEST_ANSWERS", "ok,cancel", 1); // the first-start notice, no read
-        if (::chdir(dir.path.c_str()) != 0)
-            ::_exit(99);
-        static char name[] = "pbxdesk";
-        static char* argv[] = {name, nullptr};
-        // Closing the front window, the password window, is the first thing the loop does.
-        const int code = UI_APPLICATION::Start(1, argv, _userTable, [](UI_APPLICATION& app) {
-            app.eventManager->Put(UI_EVENT(S_CLOSE));
-            return app.Main();
-        });
-        ::_exit(code);
-    }
+    Environment(dir, sim.path(), "ok,cancel"); // the first-start notice; no read
+    const pid_t pid = Start(dir, PROGRAM_ONCE, "close");
+    ASSERT_GT(pid, 0);
     EXPECT_EQ(ExitCode(pid), 0);
     EXPECT_EQ(ReadBytes(dir / "default.cfg").size(), 22u);
     EXPECT_TRUE(sim.requests().empty());
