@@ -26,6 +26,7 @@ struct Run {
 };
 
 Run RunOnce(const char* program, const std::string& dir) {
+    std::fflush(stdout); // a child must not inherit unwritten figures
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -73,6 +74,7 @@ void MeasureBoth(const char* platform, const std::string& dir, int runs) {
 pid_t StartXvfb(std::string& display) {
     const int number = 70 + static_cast<int>(::getpid() % 50);
     display = ":" + std::to_string(number);
+    std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stderr);
