@@ -9,12 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -70,30 +70,39 @@ void MeasureBoth(const char* platform, const std::string& dir, int runs) {
     Measure("pbxdesk main window", PBXDESK_ONCE, dir, runs);
 }
 
-// A virtual X display of our own; 0 when Xvfb could not be started.
+// A virtual X display of our own; 0 when Xvfb could not be started. Xvfb picks a free display
+// number and writes it to the pipe once it accepts clients.
 pid_t StartXvfb(std::string& display) {
-    const int number = 70 + static_cast<int>(::getpid() % 50);
-    display = ":" + std::to_string(number);
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return 0;
+    const std::string fd = std::to_string(ready[1]);
     std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::close(ready[0]);
         std::freopen("/dev/null", "w", stderr);
-        ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                 "tcp", static_cast<char*>(nullptr));
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                 "-nolisten", "tcp", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100; ++i) {
-        if (std::filesystem::exists(socket))
-            return pid;
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::close(ready[1]);
+    char number[16] = {};
+    std::size_t got = 0;
+    while (got + 1 < sizeof number) {
+        const ssize_t n = ::read(ready[0], number + got, sizeof number - 1 - got);
+        if (n <= 0 || std::memchr(number, '\n', got + static_cast<std::size_t>(n)))
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    return 0;
+    ::close(ready[0]);
+    if (std::atoi(number) <= 0 && number[0] != '0') {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    display = ":" + std::to_string(std::atoi(number));
+    return pid;
 }
 
 } // namespace
@@ -101,8 +110,9 @@ pid_t StartXvfb(std::string& display) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
-    char pattern[] = "/tmp/pbxdesk-startup-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pbxdesk-startup-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
         return 1;
     const std::string dir = pattern;
     {
