@@ -54,9 +54,7 @@ EVENT_TYPE PASSWORD::Event(const UI_EVENT& event) {
         return event.type;
     case CMD_LOGON_DONE: {
         const EVENT_TYPE type = event.type;
-        // The main window's class derives from UIW_WINDOW alone, so its pointer is the
-        // window's. TODO: plain conversion once the main window's class is declared here.
-        windowManager->Add(reinterpret_cast<UIW_WINDOW*>(controlCenter));
+        windowManager->Add(controlCenter);
         // Off the screen at once; the window manager frees the gate once the handler that
         // called this has returned, so nothing below may touch the window's members.
         windowManager->Close(this);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,12 +18,18 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         dir = std::make_unique<TempDirectory>();
+        ResetSettingsFilePath();
+        // No serial device: the main window is built with its channel closed.
+        for (const char* port : {"PBXDESK_COM1", "PBXDESK_COM2", "PBXDESK_COM3", "PBXDESK_COM4"})
+            ::setenv(port, (dir->Path() / "no-such-device").c_str(), 1);
+        std::memset(comms, 0, sizeof comms);
+        activePort = 1;
         std::memset(password, 0, sizeof password);
         // The main window is built before the gate, with its start-up question answered No.
         ui_test::OnMessageBox([](const ui_test::MESSAGE_BOX&) { return MSG_ANSWER_CANCEL; });
         splashWindow = new LOGON_WINDOW;
         UI_WINDOW_OBJECT::windowManager->Add(splashWindow);
-        controlCenter = reinterpret_cast<ORVEX_CONTROL*>(new Receiver); // TODO: the real one
+        controlCenter = new ORVEX_CONTROL;
         std::strncpy(password, PASSWORD_SET, PASSWORD_CHARS);
         ui_test::Reset();
         gate = new PASSWORD;
@@ -33,20 +40,25 @@ protected:
         UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
         // A main window the gate never showed is not the window manager's to free.
         bool mainShown = wm->Holds(MainWindow());
+        ZAF_DIRECTORY_SERVICE* directory = controlCenter->directoryService; // not handed on here
         wm->Teardown();
         ui_test::Settle();
         if (!mainShown)
-            delete MainWindow();
+            delete controlCenter;
         controlCenter = nullptr;
+        delete directory;
         delete splashWindow;
         splashWindow = nullptr;
         std::memset(password, 0, sizeof password);
         MSGError.reset();
         dir.reset();
+        ResetSettingsFilePath();
+        for (const char* port : {"PBXDESK_COM1", "PBXDESK_COM2", "PBXDESK_COM3", "PBXDESK_COM4"})
+            ::unsetenv(port);
         DialogTest::TearDown();
     }
 
-    UIW_WINDOW* MainWindow() { return reinterpret_cast<UIW_WINDOW*>(controlCenter); }
+    UIW_WINDOW* MainWindow() { return controlCenter; }
     QLineEdit* Field() { return static_cast<QLineEdit*>(gate->Get("PASSWORD_TEXT")->Widget()); }
     void Type(const std::string& text) {
         Field()->setText(QString::fromLatin1(text.c_str()));
