@@ -324,12 +324,15 @@ public:
     void ShowHelp(); // the help topic through the help system; nothing when there is none
     bool IsModal() const { return modal; }
     bool ExitOnFrameClose() const { return frameExit; }
+    // Windows the program removes itself (the splash, status windows) ignore the frame close.
+    bool IgnoresFrameClose() const { return frameIgnored; }
     bool CloseOnEscape() const { return escapeCloses; }
     bool Destroying() const { return destroying; } // closed or being deleted
 
 private:
     std::string helpContext;
-    bool modal = false, frameExit = false, escapeCloses = true, titleRemoved = false;
+    bool modal = false, frameExit = false, frameIgnored = false, escapeCloses = true,
+         titleRemoved = false;
     int dispatchDepth = 0;
     bool destroying = false;
     QObject* filter = nullptr;

@@ -161,7 +161,7 @@ bool UiWindowFilter::FrameClose() {
         return true;
     UI_PRIVATE::DepthGuard guard; // the window is deleted when control is back in the loop
     UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
-    if (!wm || !wm->Holds(window))
+    if (!wm || !wm->Holds(window) || window->IgnoresFrameClose())
         return true;
     if (window->ExitOnFrameClose())
         wm->Event(UI_EVENT(L_EXIT));
@@ -319,6 +319,7 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
     modal = root->property("modalWindow").toBool();
     QString frameClose = root->property("frameClose").toString();
     frameExit = frameClose == QLatin1String("exit");
+    frameIgnored = frameClose == QLatin1String("none");
     QVariant escape = root->property("escapeClose");
     escapeCloses = escape.isValid() ? escape.toBool() : true;
 

@@ -2,6 +2,8 @@
 // when it starts with "BM"; without either the window stays empty and start-up goes on.
 #include "fixture.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -93,5 +95,22 @@ TEST_F(SplashTest, withoutTheResourceABitmapFileMustBeginWithBM) {
     }
     qInitResources_pbxdesk_splash();
     EXPECT_FALSE(QImage(":/splash").isNull());
+}
+} // namespace
+
+namespace {
+// The splash has no close box, but a desktop can still ask any window to close (a shortcut,
+// a task bar). The program removes the splash itself and holds a pointer to it until then.
+TEST_F(SplashTest, aCloseRequestFromTheDesktopLeavesTheSplashUp) {
+    UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
+    auto* window = new LOGON_WINDOW;
+    wm->Add(window);
+    QCloseEvent close;
+    QApplication::sendEvent(window->Widget(), &close);
+    ui_test::Settle();
+    EXPECT_TRUE(wm->Holds(window));
+    EXPECT_TRUE(window->Widget()->isVisible());
+    wm->Subtract(window);
+    delete window;
 }
 } // namespace
