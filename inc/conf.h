@@ -718,7 +718,7 @@ private:
 #include "ui/ui_win.h"
 
 // The access gate, shown instead of the main window while a password is set (module
-// logon.cpp). The right password shows the main window; closing the gate ends the run.
+// utils.cpp). The right password shows the main window; closing the gate ends the run.
 class PASSWORD : public UIW_WINDOW {
 public:
     PASSWORD();
@@ -738,7 +738,7 @@ private:
 // User function of the password field: hands the call to the window that holds the field.
 EVENT_TYPE ValidatePassword(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
 
-// The start-up picture "splash", 640 x 480, scaled to its region (module logon.cpp).
+// The start-up picture "splash", 640 x 480, scaled to its region (module utils.cpp).
 class SPLASH : public UIW_IMAGE {
 public:
     SPLASH(int left, int top, int width, int height);
@@ -746,13 +746,13 @@ public:
 };
 
 // The splash window: the picture without a title bar, on screen from the start of the run
-// until the main window is shown (module logon.cpp).
+// until the main window is shown (module utils.cpp).
 class LOGON_WINDOW : public UIW_WINDOW {
 public:
     LOGON_WINDOW();
 };
 
-// Program information with the build number (module about.cpp).
+// Program information with the build number (module utils.cpp).
 class ORVEX_ABOUT : public UIW_WINDOW {
 public:
     ORVEX_ABOUT();
@@ -764,7 +764,7 @@ private:
 };
 
 // Notice after a reset of the telephone system; closing it refreshes the main window
-// (module about.cpp).
+// (module utils.cpp).
 class ORVEX_RESET : public UIW_WINDOW {
 public:
     ORVEX_RESET();
