@@ -1,7 +1,8 @@
 // Shared set-up of the main-window tests: one application object for the test program, the
 // program's GUI data file, the test doubles of message boxes, help and file dialog, a scratch
 // directory as the start-up directory (for "default.cfg") and the simulated telephone system on
-// COM1, and a settings file without password. COM2 names a device that does not exist, so a transfer on it fails at once.
+// COM1, and a settings file without password. COM2 names a device that does not exist, so a
+// transfer on it fails at once.
 #pragma once
 
 #include "conf.h"
