@@ -658,6 +658,7 @@ private:
     uchar CtiQuery(uchar what, uchar which);
     uchar CtiSet(uchar what, const uchar* data, uchar length);
     uchar CtiSet(uchar what, uchar which, const uchar* data, uchar length);
+    uchar CtiReply(uchar sent);
     void ActionMessage();
 
     // Sequences.

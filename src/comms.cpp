@@ -357,41 +357,33 @@ uchar ORVEX_COMMS::CheckOrvex() {
     return COMMS_NOT_READY;
 }
 
-uchar ORVEX_COMMS::GetDayNight() {
-    StartTimeout(CTI_TIMEOUT);
-    if (uchar r = CtiQuery(CTI_ITEM_DAYNIGHT); r != COMMS_OK) {
-        return r;
+// Ends a CTI exchange whose frame went out with result `sent`: the reply is received within
+// the deadline already started and acted on.
+uchar ORVEX_COMMS::CtiReply(uchar sent) {
+    if (sent != COMMS_OK) {
+        return sent;
     }
     if (uchar r = GetMessage(); r != COMMS_OK) {
         return r;
     }
     ActionMessage();
     return COMMS_OK;
+}
+
+uchar ORVEX_COMMS::GetDayNight() {
+    StartTimeout(CTI_TIMEOUT);
+    return CtiReply(CtiQuery(CTI_ITEM_DAYNIGHT));
 }
 
 uchar ORVEX_COMMS::SetDayNight() {
     const uchar mode = thisData->GetDay() == 1 ? 0 : 1;
     StartTimeout(CTI_TIMEOUT);
-    if (uchar r = CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1); r != COMMS_OK) {
-        return r;
-    }
-    if (uchar r = GetMessage(); r != COMMS_OK) {
-        return r;
-    }
-    ActionMessage();
-    return COMMS_OK;
+    return CtiReply(CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1));
 }
 
 uchar ORVEX_COMMS::LocalGetAlarm() {
     StartTimeout(CTI_TIMEOUT);
-    if (uchar r = CtiQuery(CTI_ITEM_ALARM); r != COMMS_OK) {
-        return r;
-    }
-    if (uchar r = GetMessage(); r != COMMS_OK) {
-        return r;
-    }
-    ActionMessage();
-    return COMMS_OK;
+    return CtiReply(CtiQuery(CTI_ITEM_ALARM));
 }
 
 uchar ORVEX_COMMS::LocalSetAlarm() {
@@ -404,26 +396,12 @@ uchar ORVEX_COMMS::LocalSetAlarm() {
         }
     }
     StartTimeout(CTI_TIMEOUT);
-    if (uchar r = CtiSet(CTI_ITEM_ALARM, &target, 1); r != COMMS_OK) {
-        return r;
-    }
-    if (uchar r = GetMessage(); r != COMMS_OK) {
-        return r;
-    }
-    ActionMessage();
-    return COMMS_OK;
+    return CtiReply(CtiSet(CTI_ITEM_ALARM, &target, 1));
 }
 
 uchar ORVEX_COMMS::LocalGetMemory(uchar thisMemory) {
     StartTimeout(CTI_TIMEOUT);
-    if (uchar r = CtiQuery(CTI_ITEM_MEMORY, thisMemory); r != COMMS_OK) {
-        return r;
-    }
-    if (uchar r = GetMessage(); r != COMMS_OK) {
-        return r;
-    }
-    ActionMessage();
-    return COMMS_OK;
+    return CtiReply(CtiQuery(CTI_ITEM_MEMORY, thisMemory));
 }
 
 uchar ORVEX_COMMS::LocalSetMemory(uchar thisMemory) {
@@ -434,14 +412,7 @@ uchar ORVEX_COMMS::LocalSetMemory(uchar thisMemory) {
     const uchar n = tempBuff[0];
     const uchar bytes = n != 0 ? static_cast<uchar>(n / 2 + 6) : 5;
     StartTimeout(CTI_TIMEOUT);
-    if (uchar r = CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes); r != COMMS_OK) {
-        return r;
-    }
-    if (uchar r = GetMessage(); r != COMMS_OK) {
-        return r;
-    }
-    ActionMessage();
-    return COMMS_OK;
+    return CtiReply(CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes));
 }
 
 uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
