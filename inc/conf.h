@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <type_traits>
 
 #include "comm/comm.h"
@@ -824,6 +826,11 @@ public:
     // Window openers: each takes the undo snapshot first.
     void ActionService(uchar n);
     void OrvexAbout();
+    void OrvexMoney();
+
+    // The serial channel of the transfer commands as it is now; the charges window asks for
+    // it before each counter reset, since the window's own copy may have been replaced.
+    SERIAL* Channel() const { return commChannel; }
 
     // Transfers with the telephone system.
     void OrvexRead();
@@ -878,6 +885,89 @@ private:
     bool settingsWritable;
 };
 
+// The charges window (module money.cpp): units and costs per extension and in total, the price
+// of a unit and the currency, meter pulsing, the counter reset in the telephone system and the
+// charge report. Opened by the main window with its serial channel.
+class ORVEX_MONEY : public UIW_WINDOW {
+public:
+    explicit ORVEX_MONEY(SERIAL* channel);
+    ~ORVEX_MONEY() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    // Field left (code S_NON_CURRENT) in a setup field: stores price and currency and shows the
+    // costs again. Answers the code unchanged.
+    EVENT_TYPE Update(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
+
+    // The charge report as last built; shared with a print dialog open on it.
+    std::shared_ptr<const std::string> Report() const { return prnbuffer; }
+
+    // The price in hundredths that a typed unit price stands for: read as a decimal number
+    // (text that does not begin with one gives 0), times 100, rounded to the nearest hundredth;
+    // a negative price gives 0, one beyond 32 bits the largest price.
+    static std::uint32_t PriceFromText(const char* text);
+    // A cost in hundredths as the window shows and prints it: "%g" of the currency amount in
+    // single precision, whatever the locale.
+    static std::string CostText(std::uint64_t hundredths);
+
+private:
+    void AssignPrintPointers();
+    void AssignErasePointers();
+    void AssignPulsePointers();
+    void InitializeVariables();
+    void DisplayNames();
+    void DisplayUnits();
+    void DisplaySetup();
+    void DisplayCosts();
+    void DisplayCurrency();
+    void DisplayTotal();
+    void SussButtons();
+    void UpdateData();
+    void PrintExtAll(uchar flag);
+    void EraseExtAll(uchar flag);
+    void PulsingExtAll(uchar flag);
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+    EVENT_TYPE ActionReset(const UI_EVENT& event);
+    EVENT_TYPE ActionPrint(const UI_EVENT& event);
+    EVENT_TYPE PrintAll(const UI_EVENT& event);
+    EVENT_TYPE EraseAll(const UI_EVENT& event);
+    EVENT_TYPE PulsingAll(const UI_EVENT& event);
+    void StoreSetup();
+    UI_WINDOW_OBJECT* Page(const char* page);
+
+    ZIL_LANGUAGE* errorMsgTable; // "MSGError"
+    // The report text. Shared, not borrowed: a print dialog keeps it while it lives, and a new
+    // report is built into the same text, so an open dialog prints the latest one.
+    std::shared_ptr<std::string> prnbuffer;
+    uchar upDate;
+    std::uint32_t unittotal;
+    std::uint64_t totalsum; // costs in 64 bits: price times units passes 32 bits
+    std::uint64_t summe[8];
+    uchar printAllOn;
+    uchar eraseAllOn;
+    uchar pulsingAllOn;
+    uchar statuserase[8];
+    uchar statusprint[8];
+    uchar statustotalprint;
+    UIW_STRING* name[8];
+    UIW_STRING* unit[8];
+    UIW_STRING* cost[8];
+    UIW_STRING* totalunit;
+    UIW_STRING* totalcost;
+    UIW_STRING* setupunit;
+    UIW_STRING* setupcost;
+    UIW_BUTTON* meterPulsing[8];
+    UIW_BUTTON* erase[8];
+    UIW_BUTTON* print[8];
+    UIW_BUTTON* printtotal;
+    UIW_PROMPT* currency[8];
+    UIW_PROMPT* totalcurrency;
+    SERIAL* thisChannel; // owned by the main window
+};
+
+// User function of the charges window's setup fields: hands the call to the window, which is
+// the field's third ancestor (page, notebook, window).
+EVENT_TYPE UpdateFields(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
+
 // ============================================================================================
 // 5. Command codes
 // ============================================================================================
@@ -919,6 +1009,12 @@ inline constexpr EVENT_TYPE CMD_SERVICE_MODEM = 10030;
 inline constexpr EVENT_TYPE CMD_SERVICE_DATEX = 10031;
 inline constexpr EVENT_TYPE CMD_SERVICE_ANSWER = 10032;
 inline constexpr EVENT_TYPE CMD_LOGON_DONE = 11215;
+// Commands of the charges window.
+inline constexpr EVENT_TYPE CMD_CHARGES_PRINT = 10015;
+inline constexpr EVENT_TYPE CMD_CHARGES_RESET = 10016;
+inline constexpr EVENT_TYPE CMD_PULSING_ALL = 10215;
+inline constexpr EVENT_TYPE CMD_PRINT_ALL = 10216;
+inline constexpr EVENT_TYPE CMD_ERASE_ALL = 10217;
 inline constexpr EVENT_TYPE CMD_PASSWORD_CHECK = 11224;
 
 // ============================================================================================

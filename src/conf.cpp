@@ -242,6 +242,9 @@ EVENT_TYPE ORVEX_CONTROL::Event(const UI_EVENT& event) {
     case CMD_ABOUT:
         OrvexAbout();
         break;
+    case CMD_CHARGES_WINDOW:
+        OrvexMoney();
+        break;
     case CMD_UPDATE:
         ActionUpdate();
         break;
@@ -349,6 +352,14 @@ void ORVEX_CONTROL::ActionService(uchar n) {
 void ORVEX_CONTROL::OrvexAbout() {
     TakeSnapshot();
     windowManager->Add(new ORVEX_ABOUT());
+}
+
+// The charges window resets counters through this window's channel, freshly opened for it;
+// the port of the channel it replaces stays recorded as it was.
+void ORVEX_CONTROL::OrvexMoney() {
+    TakeSnapshot();
+    OpenChannel();
+    windowManager->Add(new ORVEX_MONEY(commChannel));
 }
 
 // ---- Transfers -----------------------------------------------------------------------------

@@ -223,6 +223,7 @@ void ORVEX_CONTROL::Decrypt() {
 
 UI_ITEM _userTable[] = {
     {0, ValidatePassword, "ValidatePassword", 0},
+    {0, UpdateFields, "UpdateFields", 0},
     {ID_END, nullptr, nullptr, 0},
 };
 

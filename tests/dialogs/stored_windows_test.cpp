@@ -46,6 +46,26 @@ std::vector<Lookup> Lookups() {
     for (const char* button : {"BTN_SELECT_TELEPHONE", "BTN_SELECT_FAX", "BTN_SELECT_GENERAL",
                                "BTN_SELECT_MODEM", "BTN_SELECT_DATEX", "BTN_SELECT_ANSWER"})
         all.push_back({"SERVICE_SELECTION", {button}});
+    // The charges window.
+    static const char* moneyGroups[] = {"GRP_EXT21", "GRP_EXT22", "GRP_EXT23", "GRP_EXT24",
+                                        "GRP_EXT25", "GRP_EXT26", "GRP_EXT27", "GRP_EXT28"};
+    static const char* moneyChecks[] = {"CHK_EXT21", "CHK_EXT22", "CHK_EXT23", "CHK_EXT24",
+                                        "CHK_EXT25", "CHK_EXT26", "CHK_EXT27", "CHK_EXT28"};
+    for (int e = 0; e < 8; ++e) {
+        for (const char* field : {"FLD_NAME", "FLD_UNIT", "FLD_COST", "P_CURRENCY"})
+            all.push_back(
+                {"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "INFORMATION_PAGE", moneyGroups[e], field}});
+        for (const char* page : {"SETUP_PAGE", "ERASE_PAGE"})
+            all.push_back({"ORVEX_MONEY", {"FINANCE_NOTEBOOK", page, moneyChecks[e]}});
+        all.push_back(
+            {"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "PRINT_PAGE", "GRP_PRINT", moneyChecks[e]}});
+    }
+    for (const char* field : {"FLD_UNIT", "FLD_COST", "P_CURRENCY"})
+        all.push_back(
+            {"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "INFORMATION_PAGE", "GRP_TOTAL", field}});
+    all.push_back({"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "SETUP_PAGE", "FLD_COST"}});
+    all.push_back({"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "SETUP_PAGE", "FLD_CURRENCY"}});
+    all.push_back({"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "PRINT_PAGE", "GRP_PRINT", "FLD_TOTAL"}});
     return all;
 }
 
@@ -101,6 +121,28 @@ TEST_F(StoredWindowsTest, controlsHaveTheKindsThePartsUseThemAs) {
     UI_WINDOW_OBJECT* build = Walk(about, {"BUILD"});
     EXPECT_NE(dynamic_cast<UIW_PROMPT*>(build), nullptr);
     EXPECT_EQ(build->parent, &about); // a direct child of the window
+    // The charges window's setup fields lie directly on their page, so that their user
+    // function finds the window as the third ancestor; the boxes are check boxes.
+    UIW_WINDOW money("ORVEX_MONEY");
+    for (const char* name : {"FLD_COST", "FLD_CURRENCY"}) {
+        auto* setup =
+            dynamic_cast<UIW_STRING*>(Walk(money, {"FINANCE_NOTEBOOK", "SETUP_PAGE", name}));
+        ASSERT_NE(setup, nullptr) << name;
+        EXPECT_STREQ(setup->UserFunctionName(), "UpdateFields");
+        EXPECT_EQ(setup->parent->parent->parent, &money) << name;
+    }
+    for (const std::vector<const char*>& path :
+         std::vector<std::vector<const char*>>{{"FINANCE_NOTEBOOK", "SETUP_PAGE", "CHK_EXT21"},
+                                               {"FINANCE_NOTEBOOK", "ERASE_PAGE", "CHK_EXT28"},
+                                               {"FINANCE_NOTEBOOK", "PRINT_PAGE", "FLD_TOTAL"}}) {
+        auto* box = dynamic_cast<UIW_BUTTON*>(Walk(money, path));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->Kind(), UIW_BUTTON::CHECK);
+    }
+    EXPECT_NE(dynamic_cast<UIW_PROMPT*>(
+                  Walk(money, {"FINANCE_NOTEBOOK", "INFORMATION_PAGE", "GRP_TOTAL", "P_CURRENCY"})),
+              nullptr);
+
     UIW_WINDOW gate("PASSWORD");
     auto* field = dynamic_cast<UIW_STRING*>(Walk(gate, {"PASSWORD_TEXT"}));
     ASSERT_NE(field, nullptr);
@@ -148,10 +190,14 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
     UIW_WINDOW gate("PASSWORD");
     EXPECT_TRUE(Commands(gate).count(11224));
 
+    UIW_WINDOW money("ORVEX_MONEY");
+    EXPECT_EQ(Commands(money),
+              (std::set<EVENT_TYPE>{10000, 10024, 10015, 10016, 10215, 10216, 10217, S_CLOSE}));
+
     // The main window: every command whose window exists, the panel's service buttons, exit.
     UIW_WINDOW control("ORVEX_CONTROL");
-    std::set<EVENT_TYPE> expected = {10000, 10001, 10002, 11212, 11213, 10011, 10012, 10004,
-                                     10005, 11211, 11210, 10013, 10019, 10010, 10023, L_EXIT};
+    std::set<EVENT_TYPE> expected = {10000, 10001, 10002, 11212, 11213, 10011, 10012,  10004, 10005,
+                                     11211, 11210, 10013, 10019, 10010, 10023, L_EXIT, 10018};
     for (int n = 0; n < 8; ++n)
         expected.insert(10033 + n);
     EXPECT_EQ(Commands(control), expected);
@@ -162,7 +208,7 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
 }
 
 TEST_F(StoredWindowsTest, windowOptions) {
-    for (const char* name : {"SERVICE_SELECTION", "ABOUT_WINDOW", "RESET"}) {
+    for (const char* name : {"SERVICE_SELECTION", "ABOUT_WINDOW", "RESET", "ORVEX_MONEY"}) {
         UIW_WINDOW window(name);
         EXPECT_TRUE(window.IsModal()) << name;
     }
@@ -175,7 +221,7 @@ TEST_F(StoredWindowsTest, windowOptions) {
 }
 
 TEST_F(StoredWindowsTest, windowsWithHelpHaveTheirTopic) {
-    for (const char* name : {"ORVEX_CONTROL", "SERVICE_SELECTION"}) {
+    for (const char* name : {"ORVEX_CONTROL", "SERVICE_SELECTION", "ORVEX_MONEY"}) {
         UIW_WINDOW window(name);
         EXPECT_EQ(std::string(window.HelpContext()), name);
         QFile page(QString::fromStdString(":" + storage->Root() + "/help/" + name + ".html"));

@@ -1,0 +1,465 @@
+// The charges window ORVEX_MONEY: units and costs of the eight extensions and their totals, the
+// price of a charge unit and the currency, meter pulsing, the counter reset in the telephone
+// system and the charge report.
+#include "conf.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr uchar EXTENSIONS = 8;
+
+// Messages of "MSGError".
+constexpr int MSG_TRANSFER_TITLE = 0;
+constexpr int MSG_RESET_FAILED = 1;
+
+// The setup fields are read up to this many characters.
+constexpr std::size_t SETUP_FIELD_CHARS = 21;
+
+const char* const GROUPS[EXTENSIONS] = {"GRP_EXT21", "GRP_EXT22", "GRP_EXT23", "GRP_EXT24",
+                                        "GRP_EXT25", "GRP_EXT26", "GRP_EXT27", "GRP_EXT28"};
+const char* const CHECKS[EXTENSIONS] = {"CHK_EXT21", "CHK_EXT22", "CHK_EXT23", "CHK_EXT24",
+                                        "CHK_EXT25", "CHK_EXT26", "CHK_EXT27", "CHK_EXT28"};
+
+std::string Field(const char* text) {
+    return std::string(text, strnlen(text, SETUP_FIELD_CHARS));
+}
+
+std::string Decimal(unsigned long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%lu", value);
+    return text;
+}
+
+// One line of the report, formatted as printf would; a long name widens its line.
+template <class... ARGS> void AppendLine(std::string& report, const char* format, ARGS... args) {
+    const int length = std::snprintf(nullptr, 0, format, args...);
+    if (length <= 0)
+        return;
+    std::string line(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(line.data(), line.size(), format, args...);
+    line.pop_back();
+    report += line;
+}
+
+} // namespace
+
+// ---- Conversions ---------------------------------------------------------------------------
+
+std::uint32_t ORVEX_MONEY::PriceFromText(const char* text) {
+    const std::string field = Field(text);
+    // The decimal number at the start of the text: blanks, sign, digits with "." as decimal
+    // point, exponent. Read without the locale, which may want a comma.
+    std::size_t i = 0;
+    while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i])))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        negative = field[i++] == '-';
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    while (i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])))
+        ++i, ++digits;
+    if (i < field.size() && field[i] == '.') {
+        ++i;
+        while (i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    bool tinyExponent = false;
+    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool minus = false;
+        if (j < field.size() && (field[j] == '+' || field[j] == '-'))
+            minus = field[j++] == '-';
+        if (j < field.size() && std::isdigit(static_cast<unsigned char>(field[j]))) {
+            while (j < field.size() && std::isdigit(static_cast<unsigned char>(field[j])))
+                ++j;
+            i = j;
+            tinyExponent = minus;
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data() + start, field.data() + i, value);
+    (void)end;
+    if (error == std::errc::result_out_of_range)
+        // 21 characters hold no mantissa that could bring such an exponent back into range.
+        value = tinyExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    if (negative)
+        value = -value;
+
+    // In hundredths, rounded to the nearest one, in single precision as the price always was.
+    const float hundredths = static_cast<float>(value * 100.0);
+    const float rounded = static_cast<float>(static_cast<double>(hundredths) + 0.5);
+    // A negative price would wrap round to a huge one, and one beyond 32 bits to a small one.
+    if (!(rounded > 0.0f))
+        return 0;
+    if (static_cast<double>(rounded) >= 4294967296.0)
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(rounded);
+}
+
+std::string ORVEX_MONEY::CostText(std::uint64_t hundredths) {
+    const float amount = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+    char text[32];
+    // As "%g" does in the C locale: six significant digits, no trailing zeros.
+    const auto result = std::to_chars(text, text + sizeof text - 1, static_cast<double>(amount),
+                                      std::chars_format::general, 6);
+    *result.ptr = '\0';
+    return text;
+}
+
+// ---- Construction --------------------------------------------------------------------------
+
+ORVEX_MONEY::ORVEX_MONEY(SERIAL* channel)
+    : UIW_WINDOW("ORVEX_MONEY"), errorMsgTable(nullptr), prnbuffer(std::make_shared<std::string>()),
+      upDate(0), unittotal(0), totalsum(0), summe{}, printAllOn(0), eraseAllOn(0),
+      pulsingAllOn(0), statuserase{}, statusprint{}, statustotalprint(0), name{}, unit{}, cost{},
+      totalunit(nullptr), totalcost(nullptr), setupunit(nullptr),
+      setupcost(nullptr), meterPulsing{}, erase{}, print{}, printtotal(nullptr), currency{},
+      totalcurrency(nullptr), thisChannel(channel) {
+    eventManager->WaitCursor();
+    errorMsgTable = new ZIL_LANGUAGE("MSGError");
+
+    AssignPrintPointers();
+    AssignErasePointers();
+    AssignPulsePointers();
+
+    DisplayNames();
+    DisplayUnits();
+    DisplaySetup();
+    DisplayCosts();
+    DisplayCurrency();
+    DisplayTotal();
+
+    InitializeVariables();
+    SussButtons();
+
+    upDate = 0;
+    windowManager->Center(this);
+}
+
+ORVEX_MONEY::~ORVEX_MONEY() {
+    // Kept or restored by the main window; a reset always keeps (its counters are gone).
+    if (windowManager)
+        windowManager->Event(UI_EVENT(upDate == 1 ? CMD_UPDATE : CMD_CANCEL));
+    delete errorMsgTable;
+}
+
+UI_WINDOW_OBJECT* ORVEX_MONEY::Page(const char* page) {
+    return Get("FINANCE_NOTEBOOK")->Get(page);
+}
+
+void ORVEX_MONEY::AssignPrintPointers() {
+    UI_WINDOW_OBJECT* group = Page("PRINT_PAGE")->Get("GRP_PRINT");
+    for (uchar e = 0; e < EXTENSIONS; ++e)
+        print[e] = group->Get<UIW_BUTTON>(CHECKS[e]);
+    printtotal = group->Get<UIW_BUTTON>("FLD_TOTAL");
+}
+
+void ORVEX_MONEY::AssignErasePointers() {
+    UI_WINDOW_OBJECT* page = Page("ERASE_PAGE");
+    for (uchar e = 0; e < EXTENSIONS; ++e)
+        erase[e] = page->Get<UIW_BUTTON>(CHECKS[e]);
+}
+
+void ORVEX_MONEY::AssignPulsePointers() {
+    UI_WINDOW_OBJECT* page = Page("SETUP_PAGE");
+    for (uchar e = 0; e < EXTENSIONS; ++e)
+        meterPulsing[e] = page->Get<UIW_BUTTON>(CHECKS[e]);
+}
+
+void ORVEX_MONEY::InitializeVariables() {
+    printAllOn = eraseAllOn = pulsingAllOn = 1;
+    for (uchar e = 0; e < EXTENSIONS; ++e)
+        statuserase[e] = statusprint[e] = 0;
+    statustotalprint = 0;
+}
+
+// ---- Display -------------------------------------------------------------------------------
+
+void ORVEX_MONEY::DisplayNames() {
+    UI_WINDOW_OBJECT* page = Page("INFORMATION_PAGE");
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        name[e] = page->Get(GROUPS[e])->Get<UIW_STRING>("FLD_NAME");
+        name[e]->DataSet(confData->GetName(e));
+    }
+}
+
+void ORVEX_MONEY::DisplayUnits() {
+    UI_WINDOW_OBJECT* page = Page("INFORMATION_PAGE");
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        unit[e] = page->Get(GROUPS[e])->Get<UIW_STRING>("FLD_UNIT");
+        unit[e]->DataSet(Decimal(confData->GetBillingUnits(e)).c_str());
+    }
+}
+
+void ORVEX_MONEY::DisplaySetup() {
+    UI_WINDOW_OBJECT* page = Page("SETUP_PAGE");
+    setupunit = page->Get<UIW_STRING>("FLD_COST");
+    setupcost = page->Get<UIW_STRING>("FLD_CURRENCY");
+    setupunit->DataSet(CostText(confData->GetBillingCost()).c_str());
+    const std::string text = confData->GetBillingCurrency();
+    setupcost->DataSet(text.c_str());
+}
+
+void ORVEX_MONEY::DisplayCosts() {
+    UI_WINDOW_OBJECT* page = Page("INFORMATION_PAGE");
+    const std::uint64_t price = confData->GetBillingCost();
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        cost[e] = page->Get(GROUPS[e])->Get<UIW_STRING>("FLD_COST");
+        summe[e] = price * confData->GetBillingUnits(e);
+        cost[e]->DataSet(CostText(summe[e]).c_str());
+    }
+}
+
+void ORVEX_MONEY::DisplayCurrency() {
+    UI_WINDOW_OBJECT* page = Page("INFORMATION_PAGE");
+    const std::string text = confData->GetBillingCurrency();
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        currency[e] = page->Get(GROUPS[e])->Get<UIW_PROMPT>("P_CURRENCY");
+        currency[e]->DataSet(text.c_str());
+    }
+    totalcurrency = page->Get("GRP_TOTAL")->Get<UIW_PROMPT>("P_CURRENCY");
+    totalcurrency->DataSet(text.c_str());
+}
+
+void ORVEX_MONEY::DisplayTotal() {
+    UI_WINDOW_OBJECT* group = Page("INFORMATION_PAGE")->Get("GRP_TOTAL");
+    totalunit = group->Get<UIW_STRING>("FLD_UNIT");
+    totalcost = group->Get<UIW_STRING>("FLD_COST");
+    unittotal = 0;
+    for (uchar e = 0; e < EXTENSIONS; ++e)
+        unittotal += confData->GetBillingUnits(e);
+    totalsum = static_cast<std::uint64_t>(unittotal) * confData->GetBillingCost();
+    totalunit->DataSet(Decimal(unittotal).c_str());
+    totalcost->DataSet(CostText(totalsum).c_str());
+}
+
+// The boxes from the remembered states; a toggle-all switches everything off next only when
+// everything is ticked now.
+void ORVEX_MONEY::SussButtons() {
+    bool all = true;
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        print[e]->SetSelected(statusprint[e] == 1);
+        all = all && statusprint[e] == 1;
+    }
+    printtotal->SetSelected(statustotalprint == 1);
+    all = all && statustotalprint == 1;
+    printAllOn = all ? 1 : 0;
+
+    all = true;
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        erase[e]->SetSelected(statuserase[e] == 1);
+        all = all && statuserase[e] == 1;
+    }
+    eraseAllOn = all ? 1 : 0;
+
+    all = true;
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        const bool on = confData->GetMeterPulsing(e) == 1;
+        meterPulsing[e]->SetSelected(on);
+        all = all && on;
+    }
+    pulsingAllOn = all ? 1 : 0;
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+EVENT_TYPE ORVEX_MONEY::Event(const UI_EVENT& event) {
+    switch (event.type) {
+    case CMD_HELP:
+        ShowHelp();
+        return event.type;
+    case CMD_OK:
+        return ActionOK(event);
+    case CMD_CHARGES_PRINT:
+        return ActionPrint(event);
+    case CMD_CHARGES_RESET:
+        return ActionReset(event);
+    case CMD_PULSING_ALL:
+        return PulsingAll(event);
+    case CMD_PRINT_ALL:
+        return PrintAll(event);
+    case CMD_ERASE_ALL:
+        return EraseAll(event);
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+}
+
+void ORVEX_MONEY::StoreSetup() {
+    confData->SetBillingCost(PriceFromText(setupunit->DataGet()));
+    const std::string text = Field(setupcost->DataGet());
+    confData->SetBillingCurrency(text.c_str());
+}
+
+EVENT_TYPE ORVEX_MONEY::Update(UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) {
+    if (ccode == S_NON_CURRENT) {
+        StoreSetup();
+        // The setup fields keep the text as typed.
+        DisplayUnits();
+        DisplayCosts();
+        DisplayCurrency();
+        DisplayTotal();
+    }
+    return ccode;
+}
+
+void ORVEX_MONEY::UpdateData() {
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        if (meterPulsing[e]->IsSelected())
+            confData->SetMeterPulsing(e);
+        else
+            confData->ClearMeterPulsing(e);
+    }
+}
+
+EVENT_TYPE ORVEX_MONEY::ActionOK(const UI_EVENT& event) {
+    StoreSetup();
+    UpdateData();
+    upDate = 1;
+    eventManager->Put(UI_EVENT(S_CLOSE));
+    return event.type;
+}
+
+void ORVEX_MONEY::PrintExtAll(uchar flag) {
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        print[e]->SetSelected(flag == 1);
+        statusprint[e] = flag;
+        print[e]->ChangedStatus();
+    }
+    printtotal->SetSelected(flag == 1);
+    statustotalprint = flag;
+    printtotal->ChangedStatus();
+    printAllOn = flag;
+}
+
+void ORVEX_MONEY::EraseExtAll(uchar flag) {
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        erase[e]->SetSelected(flag == 1);
+        statuserase[e] = flag;
+        erase[e]->ChangedStatus();
+    }
+    eraseAllOn = flag;
+}
+
+void ORVEX_MONEY::PulsingExtAll(uchar flag) {
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        meterPulsing[e]->SetSelected(flag == 1);
+        if (flag == 1)
+            confData->SetMeterPulsing(e);
+        else
+            confData->ClearMeterPulsing(e);
+        meterPulsing[e]->ChangedStatus();
+    }
+    pulsingAllOn = flag;
+}
+
+EVENT_TYPE ORVEX_MONEY::PrintAll(const UI_EVENT& event) {
+    PrintExtAll(printAllOn == 0 ? 1 : 0);
+    return event.type;
+}
+
+EVENT_TYPE ORVEX_MONEY::EraseAll(const UI_EVENT& event) {
+    EraseExtAll(eraseAllOn == 0 ? 1 : 0);
+    return event.type;
+}
+
+EVENT_TYPE ORVEX_MONEY::PulsingAll(const UI_EVENT& event) {
+    PulsingExtAll(pulsingAllOn == 0 ? 1 : 0);
+    return event.type;
+}
+
+// Resets the counters of the ticked extensions, all in one pass from the first. A failed pass is
+// repeated once without a word; a second failure in a row asks whether to go on, and OK starts
+// that pattern again. The window closes afterwards, whatever the outcome.
+EVENT_TYPE ORVEX_MONEY::ActionReset(const UI_EVENT& event) {
+    // The main window may have replaced the channel it handed over; its current one is open.
+    if (controlCenter)
+        thisChannel = controlCenter->Channel();
+    int tries = 0;
+    bool again = true;
+    while (again) {
+        again = false;
+        uchar rc = COMMS_OK;
+        auto* link = new ORVEX_COMMS(thisChannel, 0);
+        windowManager->Add(link);
+        for (uchar e = 0; e < EXTENSIONS; ++e) {
+            if (!erase[e]->IsSelected()) {
+                statuserase[e] = 0;
+                continue;
+            }
+            statuserase[e] = 1;
+            rc = link->ResetCostInformation(confData, e);
+            if (rc != COMMS_OK)
+                break; // the counters behind it are left alone in this pass
+            confData->SetBillingUnits(e, 0);
+        }
+        if (rc != COMMS_OK) {
+            if (tries == 0) {
+                tries = 1;
+                again = true;
+            } else if (errorSystem->ReportError(
+                           MSG_BUTTONS_OK_CANCEL, errorMsgTable->GetMessage(MSG_TRANSFER_TITLE),
+                           errorMsgTable->GetMessage(MSG_RESET_FAILED)) == MSG_ANSWER_OK) {
+                again = true;
+                tries = 0;
+            }
+        }
+        windowManager->Subtract(link);
+        delete link;
+    }
+    upDate = 1;
+    eventManager->Put(UI_EVENT(S_CLOSE));
+    return event.type;
+}
+
+EVENT_TYPE ORVEX_MONEY::ActionPrint(const UI_EVENT& event) {
+    for (uchar e = 0; e < EXTENSIONS; ++e)
+        statusprint[e] = print[e]->IsSelected() ? 1 : 0;
+    statustotalprint = printtotal->IsSelected() ? 1 : 0;
+
+    // The longest report (eight extensions with names of 32 characters and the totals) stays
+    // far below the 9999 characters a print dialog takes.
+    std::string report;
+    AppendLine(report, "%20s  \r\n", "");
+    const std::uint64_t price = confData->GetBillingCost();
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        if (statusprint[e] != 1)
+            continue;
+        const unsigned units = confData->GetBillingUnits(e);
+        AppendLine(report, "%20s %1s 2%d \r\n", "Sprechstelle:", "#", e + 1);
+        AppendLine(report, "%20s  \r\n", "-------------");
+        AppendLine(report, "%20s %20s \r\n", "Name:", confData->GetName(e));
+        AppendLine(report, "%20s %20u \r\n", "Einheiten:", units);
+        AppendLine(report, "%20s %20s \r\n", "DM:", CostText(price * units).c_str());
+        AppendLine(report, "%20s  \r\n", "");
+    }
+    if (statustotalprint == 1) {
+        AppendLine(report, "%20s \r\n", "Gesamt:");
+        AppendLine(report, "%20s  \r\n", "-------");
+        AppendLine(report, "%20s %20s \r\n", "Einheiten:", Decimal(unittotal).c_str());
+        AppendLine(report, "%20s %20s \r\n", "DM:", CostText(totalsum).c_str());
+    }
+    *prnbuffer = report;
+    return event.type;
+}
+
+// ---- User function -------------------------------------------------------------------------
+
+EVENT_TYPE UpdateFields(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode) {
+    // The field lies directly on a page of the window's notebook: page, notebook, window.
+    UI_WINDOW_OBJECT* page = object ? object->parent : nullptr;
+    UI_WINDOW_OBJECT* notebook = page ? page->parent : nullptr;
+    auto* window = dynamic_cast<ORVEX_MONEY*>(notebook ? notebook->parent : nullptr);
+    if (!window)
+        return ccode;
+    return window->Update(object, event, ccode);
+}

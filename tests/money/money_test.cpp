@@ -1,0 +1,474 @@
+// The charges window as the main window opens it: what it shows, the unit-price entry, the
+// toggle-alls, OK and cancel, the counter reset against the simulated telephone system with
+// its retry rule, and the charge report.
+#include "fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+using ui_test::MESSAGE_BOX;
+using Counters = std::array<std::uint16_t, 8>;
+
+// A click of the user on a check box (it toggles, then sends its command, if any).
+void Click(UI_WINDOW_OBJECT* button) {
+    ASSERT_NE(button, nullptr);
+    static_cast<QAbstractButton*>(button->Widget())->click();
+}
+
+class MoneyTest : public ControlTest {
+protected:
+    // Opens the charges window from the main window and answers it.
+    ORVEX_MONEY* Open() {
+        Command(CMD_CHARGES_WINDOW);
+        auto* money = dynamic_cast<ORVEX_MONEY*>(UI_WINDOW_OBJECT::windowManager->Front());
+        EXPECT_NE(money, nullptr);
+        return money;
+    }
+    UI_WINDOW_OBJECT* Page(const char* page) { return Money()->Get("FINANCE_NOTEBOOK")->Get(page); }
+    ORVEX_MONEY* Money() {
+        return dynamic_cast<ORVEX_MONEY*>(UI_WINDOW_OBJECT::windowManager->Front());
+    }
+    // A text of the information page: group "GRP_EXT21".."GRP_EXT28" or "GRP_TOTAL".
+    std::string Shown(const std::string& group, const char* control) {
+        UI_WINDOW_OBJECT* o = Page("INFORMATION_PAGE")->Get(group.c_str())->Get(control);
+        if (auto* field = dynamic_cast<UIW_STRING*>(o))
+            return field->DataGet();
+        return dynamic_cast<UIW_PROMPT*>(o)->DataGet();
+    }
+    static std::string Group(int e) { return "GRP_EXT" + std::to_string(21 + e); }
+    static std::string Check(int e) { return "CHK_EXT" + std::to_string(21 + e); }
+    UIW_STRING* SetupField(const char* name) { return Page("SETUP_PAGE")->Get<UIW_STRING>(name); }
+    UIW_BUTTON* Box(const char* page, int e) {
+        UI_WINDOW_OBJECT* p = Page(page);
+        if (std::strcmp(page, "PRINT_PAGE") == 0)
+            p = p->Get("GRP_PRINT");
+        return p->Get<UIW_BUTTON>(e < 8 ? Check(e).c_str() : "FLD_TOTAL");
+    }
+    // The user leaves a setup field after typing `text` into it.
+    void Leave(const char* field, const char* text) {
+        UIW_STRING* f = SetupField(field);
+        f->DataSet(text);
+        UI_EVENT event(S_NON_CURRENT);
+        event.object = f;
+        EXPECT_EQ(UpdateFields(f, event, S_NON_CURRENT), S_NON_CURRENT);
+    }
+    int Requests(std::uint8_t code) {
+        int n = 0;
+        for (const auto& r : sim->requests())
+            n += !r.empty() && r[0] == code ? 1 : 0;
+        return n;
+    }
+};
+
+// ---- What the window shows ------------------------------------------------------------------
+
+TEST_F(MoneyTest, ShowsUnitsCostsAndTotals) {
+    Build();
+    confData->SetName(0, "Anna");
+    confData->SetBillingUnits(0, 40000);
+    confData->SetBillingUnits(1, 150);
+    confData->SetMeterPulsing(2);
+    ORVEX_MONEY* money = Open();
+    ASSERT_NE(money, nullptr);
+    EXPECT_STREQ(money->Name(), "ORVEX_MONEY");
+    // The snapshot is taken as the window opens.
+    EXPECT_EQ(copyData->GetBillingUnits(0), 40000);
+    EXPECT_STREQ(copyData->GetName(0), "Anna");
+
+    EXPECT_EQ(Shown(Group(0), "FLD_NAME"), "Anna");
+    EXPECT_EQ(Shown(Group(0), "FLD_UNIT"), "40000");
+    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "4800");
+    EXPECT_EQ(Shown(Group(1), "FLD_COST"), "18"); // 150 units at the factory price of 0.12
+    EXPECT_EQ(Shown(Group(7), "FLD_UNIT"), "0");
+    EXPECT_EQ(Shown(Group(7), "FLD_COST"), "0");
+    EXPECT_EQ(Shown(Group(3), "P_CURRENCY"), "DM");
+    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_UNIT"), "40150");
+    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "4818");
+    EXPECT_EQ(Shown("GRP_TOTAL", "P_CURRENCY"), "DM");
+    EXPECT_STREQ(SetupField("FLD_COST")->DataGet(), "0.12");
+    EXPECT_STREQ(SetupField("FLD_CURRENCY")->DataGet(), "DM");
+
+    // Meter pulsing of the selected configuration; reset and print boxes all clear.
+    for (int e = 0; e < 8; ++e) {
+        EXPECT_EQ(Box("SETUP_PAGE", e)->IsSelected(), e == 2) << e;
+        EXPECT_FALSE(Box("ERASE_PAGE", e)->IsSelected()) << e;
+        EXPECT_FALSE(Box("PRINT_PAGE", e)->IsSelected()) << e;
+    }
+    EXPECT_FALSE(Box("PRINT_PAGE", 8)->IsSelected());
+}
+
+TEST_F(MoneyTest, LargeCountersAndPricesAreShownInFull) {
+    Build();
+    for (uchar e = 0; e < 8; ++e)
+        confData->SetBillingUnits(e, 65535);
+    Open();
+    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_UNIT"), "524280"); // eight times 65535
+    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "62913.6");
+    CloseFront();
+
+    // The largest price times the largest counter needs more than 32 bits.
+    confData->SetBillingCost(std::numeric_limits<std::uint32_t>::max());
+    Open();
+    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "2.81471e+12");
+    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "2.25177e+13");
+}
+
+TEST_F(MoneyTest, CostTextIsPrintfGInSinglePrecision) {
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0"},
+        {12, "0.12"},
+        {1800, "18"},
+        {1, "0.01"},
+        {123456789, "1.23457e+06"},
+        {6291360, "62913.6"},
+        {281470681677825ull, "2.81471e+12"},
+    };
+    for (const auto& [hundredths, text] : cases)
+        EXPECT_EQ(ORVEX_MONEY::CostText(hundredths), text) << hundredths;
+}
+
+// ---- Unit price and currency ----------------------------------------------------------------
+
+TEST_F(MoneyTest, TypedPriceBecomesHundredths) {
+    const std::uint32_t largest = std::numeric_limits<std::uint32_t>::max();
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"0.125", 13},
+        {"1.15", 115},
+        {"0.12", 12},
+        {"abc", 0},
+        {"", 0},
+        {"  2", 200},
+        {"+.5", 50},
+        {"5.", 500},
+        {"1e3", 100000},
+        {"2.5E-1", 25},
+        {"1e", 100},
+        {"12,5", 1200},
+        {"0x10", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"3 DM", 300},
+        {"-1", 0},
+        {"-0.004", 0},
+        {"42949672.95", largest},
+        {"1e400", largest},
+        {"1e-400", 0},
+        {"42949670.4", 4294967040u},
+        // only the first 21 characters count
+        {"000000000000000000001", 100},
+        {"0000000000000000000001", 0},
+    };
+    for (const auto& [text, hundredths] : cases)
+        EXPECT_EQ(ORVEX_MONEY::PriceFromText(text), hundredths) << '"' << text << '"';
+}
+
+TEST_F(MoneyTest, LeavingASetupFieldStoresAndShowsTheCostsAgain) {
+    Build();
+    confData->SetBillingUnits(1, 150);
+    Open();
+    Leave("FLD_COST", "0.125");
+    EXPECT_EQ(confData->GetBillingCost(), 13u);
+    EXPECT_EQ(Shown(Group(1), "FLD_COST"), "19.5");
+    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "19.5");
+    EXPECT_STREQ(SetupField("FLD_COST")->DataGet(), "0.125"); // kept as typed
+
+    Leave("FLD_CURRENCY", "EUR");
+    EXPECT_STREQ(confData->GetBillingCurrency(), "EUR");
+    EXPECT_EQ(Shown(Group(5), "P_CURRENCY"), "EUR");
+    EXPECT_EQ(Shown("GRP_TOTAL", "P_CURRENCY"), "EUR");
+
+    // Only a field that is left counts.
+    UIW_STRING* field = SetupField("FLD_COST");
+    field->DataSet("9");
+    UI_EVENT select(L_SELECT);
+    EXPECT_EQ(UpdateFields(field, select, L_SELECT), L_SELECT);
+    EXPECT_EQ(confData->GetBillingCost(), 13u);
+}
+
+// The user switches the page while the cursor is in the price: the field is left after the
+// switch, and the window that holds it still takes the price.
+TEST_F(MoneyTest, PriceIsTakenWhenThePageChangesUnderTheCursor) {
+    Build();
+    confData->SetBillingUnits(0, 10);
+    ORVEX_MONEY* money = Open();
+    QWidget* top = money->Widget();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    auto* tabs = static_cast<QTabWidget*>(money->Get("FINANCE_NOTEBOOK")->Widget());
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    auto* price = static_cast<QLineEdit*>(SetupField("FLD_COST")->Widget());
+    price->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(price->hasFocus());
+    price->selectAll();
+    QTest::keyClicks(price, "2");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    ui_test::Settle();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(confData->GetBillingCost(), 200u);
+    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "20");
+}
+
+// ---- Toggle-alls, OK, cancel ----------------------------------------------------------------
+
+TEST_F(MoneyTest, ToggleAllsSwitchOnFirstAndRememberTheirOwnState) {
+    Build();
+    Open();
+    // Print: on, then off; single clicks do not change what the toggle does next.
+    Command(CMD_PRINT_ALL);
+    for (int e = 0; e < 9; ++e)
+        EXPECT_TRUE(Box("PRINT_PAGE", e)->IsSelected()) << e;
+    Click(Box("PRINT_PAGE", 3));
+    Command(CMD_PRINT_ALL);
+    for (int e = 0; e < 9; ++e)
+        EXPECT_FALSE(Box("PRINT_PAGE", e)->IsSelected()) << e;
+    for (int e = 0; e < 9; ++e)
+        Click(Box("PRINT_PAGE", e));
+    Command(CMD_PRINT_ALL); // still "on" next: all stay ticked
+    for (int e = 0; e < 9; ++e)
+        EXPECT_TRUE(Box("PRINT_PAGE", e)->IsSelected()) << e;
+
+    Command(CMD_ERASE_ALL);
+    for (int e = 0; e < 8; ++e)
+        EXPECT_TRUE(Box("ERASE_PAGE", e)->IsSelected()) << e;
+    Command(CMD_ERASE_ALL);
+    for (int e = 0; e < 8; ++e)
+        EXPECT_FALSE(Box("ERASE_PAGE", e)->IsSelected()) << e;
+
+    // Meter pulsing goes into the configuration at once.
+    Command(CMD_PULSING_ALL);
+    for (uchar e = 0; e < 8; ++e) {
+        EXPECT_TRUE(Box("SETUP_PAGE", e)->IsSelected());
+        EXPECT_EQ(confData->GetMeterPulsing(e), 1);
+    }
+    Command(CMD_PULSING_ALL);
+    for (uchar e = 0; e < 8; ++e)
+        EXPECT_EQ(confData->GetMeterPulsing(e), 0);
+}
+
+TEST_F(MoneyTest, PulsingToggleSwitchesOffFirstOnlyWhenAllHaveIt) {
+    for (int have = 7; have <= 8; ++have) {
+        SCOPED_TRACE(have);
+        Build();
+        for (uchar e = 0; e < have; ++e)
+            confData->SetMeterPulsing(e);
+        Open();
+        Command(CMD_PULSING_ALL);
+        EXPECT_EQ(confData->GetMeterPulsing(0), have == 8 ? 0 : 1);
+        EXPECT_EQ(confData->GetMeterPulsing(7), have == 8 ? 0 : 1);
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        ui_test::Settle();
+    }
+}
+
+TEST_F(MoneyTest, OkKeepsPriceCurrencyAndMeterPulsing) {
+    Build();
+    confData->SetMeterPulsing(0);
+    confData->SetNight();
+    confData->SetMeterPulsing(0); // night: 21 has it too
+    Open();
+    SetupField("FLD_COST")->DataSet("0.2");
+    SetupField("FLD_CURRENCY")->DataSet("EUR");
+    Click(Box("SETUP_PAGE", 0)); // off
+    Click(Box("SETUP_PAGE", 4)); // on
+    Command(CMD_OK);
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+    EXPECT_EQ(confData->GetBillingCost(), 20u);
+    EXPECT_STREQ(confData->GetBillingCurrency(), "EUR");
+    EXPECT_EQ(confData->GetMeterPulsing(0), 0);
+    EXPECT_EQ(confData->GetMeterPulsing(4), 1);
+    confData->SetDay(); // the day configuration was not touched
+    EXPECT_EQ(confData->GetMeterPulsing(0), 1);
+    EXPECT_EQ(confData->GetMeterPulsing(4), 0);
+}
+
+TEST_F(MoneyTest, ClosingOtherwiseUndoesWhatTheWindowChanged) {
+    Build();
+    const ORVEX_DATA before = *confData;
+    Open();
+    Leave("FLD_COST", "3");
+    Leave("FLD_CURRENCY", "EUR");
+    Command(CMD_PULSING_ALL);
+    ASSERT_EQ(confData->GetBillingCost(), 300u);
+    CloseFront();
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+    EXPECT_EQ(std::memcmp(confData, &before, sizeof before), 0);
+}
+
+TEST_F(MoneyTest, HelpShowsTheWindowsTopic) {
+    Build();
+    Open();
+    Command(CMD_HELP);
+    ASSERT_EQ(ui_test::HelpTopics().size(), 1u);
+    EXPECT_EQ(ui_test::HelpTopics()[0], "ORVEX_MONEY");
+    EXPECT_EQ(Money()->Event(UI_EVENT(10006)), S_UNKNOWN);
+}
+
+// ---- Counter reset --------------------------------------------------------------------------
+
+TEST_F(MoneyTest, ResetSetsTheTickedCountersToZeroInTheTelephoneSystem) {
+    sim->setCounters({11, 22, 33, 44, 55, 66, 77, 88});
+    Build();
+    confData->SetBillingUnits(0, 1); // stale: the reset brings the telephone system's counters
+    Open();
+    Click(Box("ERASE_PAGE", 0));
+    Click(Box("ERASE_PAGE", 2));
+    Command(CMD_CHARGES_RESET);
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control); // closed, and kept
+    EXPECT_TRUE(Boxes().size() == 1u);                            // only the start-up question
+    ASSERT_TRUE(sim->waitForRequests(4, 2000));                   // the last write awaits no answer
+    EXPECT_EQ(sim->counters(), (Counters{0, 22, 0, 44, 55, 66, 77, 88}));
+    const Counters local = {0, 22, 0, 44, 55, 66, 77, 88};
+    for (uchar e = 0; e < 8; ++e)
+        EXPECT_EQ(confData->GetBillingUnits(e), local[e]) << int(e);
+    // The counter write, restated: 5, then the eight counters as read, the reset one 0.
+    const auto requests = sim->requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0], pbxsim::Bytes{6});
+    EXPECT_EQ(requests[1],
+              (pbxsim::Bytes{5, 0, 0, 22, 0, 33, 0, 44, 0, 55, 0, 66, 0, 77, 0, 88, 0}));
+    EXPECT_EQ(requests[3],
+              (pbxsim::Bytes{5, 0, 0, 22, 0, 0, 0, 44, 0, 55, 0, 66, 0, 77, 0, 88, 0}));
+}
+
+TEST_F(MoneyTest, ResetWithNothingTickedSendsNothingAndKeeps) {
+    Build();
+    Open();
+    Leave("FLD_COST", "1");
+    sim->clearRequests();
+    Command(CMD_CHARGES_RESET);
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(confData->GetBillingCost(), 100u); // CMD_UPDATE: nothing restored
+}
+
+// A reset fails at extension 23 after 21 and 22 went through: each failed counter read is
+// answered "not ready" three times. The faults below hit the read of 23 in the passes listed.
+TEST_F(MoneyTest, FailedResetRetriesSilentlyThenAsks) {
+    struct Case {
+        const char* name;
+        int failingPasses; // passes that fail at 23, in a row from the first
+        std::vector<UI_MESSAGE_ANSWER> answers;
+        int questions;
+        int passes;
+        bool resetAll; // 23 and 24 end at 0
+    };
+    const Case cases[] = {
+        {"silent retry succeeds", 1, {}, 0, 2, true},
+        {"question, Cancel", 2, {MSG_ANSWER_CANCEL}, 1, 2, false},
+        {"question, OK, succeeds", 2, {MSG_ANSWER_OK}, 1, 3, true},
+        {"after OK the next failure is retried silently", 3, {MSG_ANSWER_OK}, 1, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim = std::make_unique<pbxsim::Simulator>();
+        ::setenv("PBXDESK_COM1", sim->path().c_str(), 1);
+        sim->setCounters({11, 22, 33, 44, 55, 66, 77, 88});
+        // Counter replies of one pass up to 23: 21 and 22 pass, then three tries for 23.
+        for (int pass = 0; pass < c.failingPasses; ++pass)
+            sim->addFault({pbxsim::FaultKind::NotReady, 0x15, 2 * (pass + 1), 3, 0});
+        Build();
+        ui_test::Reset();
+        ui_test::AnswerMessageBoxes(c.answers);
+        Open();
+        for (int e : {0, 1, 2, 3})
+            Click(Box("ERASE_PAGE", e));
+        Command(CMD_CHARGES_RESET);
+
+        EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+        // A failing pass: reads of 21, 22, three of 23, writes of 21, 22; a good one: 21 to 24.
+        ASSERT_TRUE(sim->waitForRequests(7 * c.failingPasses + (c.resetAll ? 8 : 0), 2000));
+        ASSERT_EQ(static_cast<int>(Boxes().size()), c.questions);
+        for (const MESSAGE_BOX& box : Boxes()) {
+            EXPECT_EQ(box.text, Error(1));
+            EXPECT_EQ(box.title, Error(0));
+            EXPECT_EQ(box.buttons, MSG_BUTTONS_OK_CANCEL);
+            EXPECT_STREQ(box.front.c_str(), "COMMS_STATUS");
+        }
+        // Every pass writes 21 and 22 again; the last one also 23 and 24 when it got through.
+        EXPECT_EQ(Requests(5), 2 * c.passes + (c.resetAll ? 2 : 0));
+        const Counters expected = c.resetAll ? Counters{0, 0, 0, 0, 55, 66, 77, 88}
+                                             : Counters{0, 0, 33, 44, 55, 66, 77, 88};
+        EXPECT_EQ(sim->counters(), expected);
+        for (uchar e = 0; e < 8; ++e)
+            EXPECT_EQ(confData->GetBillingUnits(e), expected[e]) << int(e);
+
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        ui_test::Settle();
+    }
+}
+
+// The main window replaces its channel before its own transfers; the charges window must not
+// go on with the one it was handed.
+TEST_F(MoneyTest, ResetUsesTheMainWindowsChannelAsItIsNow) {
+    sim->setCounters({5, 6, 7, 8, 9, 10, 11, 12});
+    Build();
+    Open();
+    control->Event(UI_EVENT(CMD_PBX_READ_CHARGES)); // closes the handed channel, opens another
+    ui_test::Settle();
+    ASSERT_EQ(confData->GetBillingUnits(1), 6);
+    Click(Box("ERASE_PAGE", 1));
+    Command(CMD_CHARGES_RESET);
+    EXPECT_EQ(Boxes().size(), 1u);
+    ASSERT_TRUE(sim->waitForRequests(3, 2000));
+    EXPECT_EQ(sim->counters(), (Counters{5, 0, 7, 8, 9, 10, 11, 12}));
+}
+
+// ---- Charge report --------------------------------------------------------------------------
+
+TEST_F(MoneyTest, ReportHasTheTickedExtensionsAndTheTotals) {
+    Build();
+    confData->SetName(0, "Anna");
+    confData->SetName(2, "Konferenzraum Erdgeschoss links!"); // 32 characters widen their line
+    confData->SetBillingUnits(0, 40000);
+    confData->SetBillingUnits(2, 150);
+    confData->SetBillingUnits(5, 7);
+    Open();
+    Leave("FLD_CURRENCY", "EUR"); // the report still says "DM:"
+    Click(Box("PRINT_PAGE", 0));
+    Click(Box("PRINT_PAGE", 2));
+    Click(Box("PRINT_PAGE", 8));
+    Command(CMD_CHARGES_PRINT);
+    const std::string expected = "                      \r\n"
+                                 "       Sprechstelle: # 21 \r\n"
+                                 "       -------------  \r\n"
+                                 "               Name:                 Anna \r\n"
+                                 "          Einheiten:                40000 \r\n"
+                                 "                 DM:                 4800 \r\n"
+                                 "                      \r\n"
+                                 "       Sprechstelle: # 23 \r\n"
+                                 "       -------------  \r\n"
+                                 "               Name: Konferenzraum Erdgeschoss links! \r\n"
+                                 "          Einheiten:                  150 \r\n"
+                                 "                 DM:                   18 \r\n"
+                                 "                      \r\n"
+                                 "             Gesamt: \r\n"
+                                 "             -------  \r\n"
+                                 "          Einheiten:                40157 \r\n"
+                                 "                 DM:              4818.84 \r\n";
+    ASSERT_NE(Money(), nullptr);
+    EXPECT_EQ(*Money()->Report(), expected);
+}
+
+TEST_F(MoneyTest, ReportWithNothingTickedIsOneBlankLine) {
+    Build();
+    Open();
+    Command(CMD_PRINT_ALL);
+    Command(CMD_PRINT_ALL);
+    Command(CMD_CHARGES_PRINT);
+    ASSERT_NE(Money(), nullptr);
+    EXPECT_EQ(*Money()->Report(), std::string(22, ' ') + "\r\n");
+}
+
+} // namespace
