@@ -799,6 +799,25 @@ private:
     bool selection = false; // a selection window (reports its end); false: icon source
 };
 
+// Preferences: the serial port of the link, the access password and the country code of the
+// configuration (module pref.cpp). Port and password are taken at OK and reach "default.cfg"
+// at the end of the run; the country code goes into the configuration image.
+class ORVEX_PREF : public UIW_WINDOW {
+public:
+    ORVEX_PREF();
+    ~ORVEX_PREF() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+
+private:
+    ZIL_LANGUAGE* errorMsgTable; // "MSGError": 17 title, 23 country code, 24 old password
+    uchar upDate = 0;            // 1 once OK was accepted
+    UIW_BUTTON* comm_btn[5];     // [1..4]: COM1 to COM4
+    UIW_STRING* fldPassword;
+    UIW_STRING* fldNewPassword;
+    UIW_STRING* fldNatcode;
+};
+
 // The main window: the extension panel, the status bar and every command of the menus. Built
 // once at start-up, before the password gate; it reads the settings file while it is built and
 // writes it when it is destroyed. It owns the serial channel of the transfer commands.
@@ -826,6 +845,7 @@ public:
     // Window openers: each takes the undo snapshot first.
     void ActionService(uchar n);
     void OrvexAbout();
+    void OrvexProperties();
     void OrvexMoney();
 
     // The serial channel of the transfer commands as it is now; the charges window asks for

@@ -245,6 +245,9 @@ EVENT_TYPE ORVEX_CONTROL::Event(const UI_EVENT& event) {
     case CMD_CHARGES_WINDOW:
         OrvexMoney();
         break;
+    case CMD_PREFERENCES:
+        OrvexProperties();
+        break;
     case CMD_UPDATE:
         ActionUpdate();
         break;
@@ -360,6 +363,11 @@ void ORVEX_CONTROL::OrvexMoney() {
     TakeSnapshot();
     OpenChannel();
     windowManager->Add(new ORVEX_MONEY(commChannel));
+}
+
+void ORVEX_CONTROL::OrvexProperties() {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_PREF());
 }
 
 // ---- Transfers -----------------------------------------------------------------------------

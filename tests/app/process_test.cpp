@@ -27,12 +27,13 @@ void Environment(const ScratchDir& dir, const std::string& line, const char* ans
 
 // Starts `program` in `dir`. Nothing but exec runs between fork and exec: this process has
 // the simulated telephone system's thread.
-pid_t Start(const ScratchDir& dir, const char* program, const char* argument = nullptr) {
+pid_t Start(const ScratchDir& dir, const char* program, const char* argument = nullptr,
+            const char* second = nullptr, const char* third = nullptr) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.path.c_str()) != 0)
             ::_exit(99);
-        ::execl(program, "pbxdesk", argument, static_cast<char*>(nullptr));
+        ::execl(program, "pbxdesk", argument, second, third, static_cast<char*>(nullptr));
         ::_exit(98);
     }
     return pid;
@@ -90,6 +91,43 @@ TEST(Program, ClosingThePasswordWindowEndsTheRunWithoutWritingTheSettings) {
     EXPECT_EQ(ExitCode(pid), 0);
     EXPECT_EQ(ReadBytes(dir / "default.cfg").size(), 22u);
     EXPECT_TRUE(sim.requests().empty());
+}
+
+// Port and password chosen in the preferences reach the settings file at the end of the run;
+// at the next start the password is asked for and the link uses that port.
+TEST(Program, PortAndPasswordFromThePreferencesHoldAtTheNextStart) {
+    ScratchDir dir;
+    {
+        uchar encrypted[SCRAMBLED_SIZE] = {};
+        ScramblePassword("", encrypted, 1);
+        ASSERT_TRUE(CreateSettingsFile((dir / "default.cfg").c_str(), encrypted));
+    }
+    pbxsim::Simulator com1, com2;
+    Environment(dir, com1.path(), "cancel"); // no read at start-up
+    ::setenv("PBXDESK_COM2", com2.path().c_str(), 1);
+
+    const pid_t first = Start(dir, PROGRAM_ONCE, "preferences", "2", "geheim");
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(ExitCode(first), 0);
+    uchar port = 0;
+    uchar encrypted[SCRAMBLED_SIZE] = {};
+    bool passwordRead = false;
+    ORVEX_DATA data;
+    ASSERT_EQ(ReadSettingsFile((dir / "default.cfg").c_str(), port, encrypted, passwordRead, data),
+              SETTINGS_LOADED);
+    char text[PASSWORD_CHARS + 1] = {};
+    UnscramblePassword(encrypted, text);
+    EXPECT_EQ(port, 2);
+    EXPECT_STREQ(text, "geheim");
+
+    // The next start reads the telephone system on COM2, then asks for the password; exit code
+    // 3 would mean the password window never came.
+    ::setenv("PBXDESK_TEST_ANSWERS", "ok", 1);
+    const pid_t second = Start(dir, PROGRAM_ONCE, "password", "geheim");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(ExitCode(second), 0);
+    EXPECT_TRUE(HasRequest(com2, 10)); // base record
+    EXPECT_TRUE(com1.requests().empty());
 }
 
 } // namespace

@@ -36,7 +36,12 @@ std::vector<Lookup> Lookups() {
         {"LOGON", {}},
         {"RESET", {}},
         {"SERIAL_STATUS", {}},
+        {"ORVEX_PREF", {"PREF_NOTEBOOK", "PASSWORD_PAGE", "PASSWORD"}},
+        {"ORVEX_PREF", {"PREF_NOTEBOOK", "PASSWORD_PAGE", "NEW_PASSWORD"}},
+        {"ORVEX_PREF", {"PREF_NOTEBOOK", "FIELD_4098", "NAT_CODE"}},
     };
+    for (const char* port : {"COM1", "COM2", "COM3", "COM4"})
+        all.push_back({"ORVEX_PREF", {"PREF_NOTEBOOK", "COMMS_PAGE", "PORT", port}});
     static const char* groups[] = {"EXT21", "EXT22", "EXT23", "EXT24",
                                    "EXT25", "EXT26", "EXT27", "EXT28"};
     for (const char* group : groups) {
@@ -196,8 +201,9 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
 
     // The main window: every command whose window exists, the panel's service buttons, exit.
     UIW_WINDOW control("ORVEX_CONTROL");
-    std::set<EVENT_TYPE> expected = {10000, 10001, 10002, 11212, 11213, 10011, 10012,  10004, 10005,
-                                     11211, 11210, 10013, 10019, 10010, 10023, L_EXIT, 10018};
+    std::set<EVENT_TYPE> expected = {10000, 10001, 10002, 11212, 11213,  10011,
+                                     10012, 10004, 10005, 11211, 11210,  10013,
+                                     10019, 10010, 10023, 10003, L_EXIT, 10018};
     for (int n = 0; n < 8; ++n)
         expected.insert(10033 + n);
     EXPECT_EQ(Commands(control), expected);
@@ -221,7 +227,7 @@ TEST_F(StoredWindowsTest, windowOptions) {
 }
 
 TEST_F(StoredWindowsTest, windowsWithHelpHaveTheirTopic) {
-    for (const char* name : {"ORVEX_CONTROL", "SERVICE_SELECTION", "ORVEX_MONEY"}) {
+    for (const char* name : {"ORVEX_CONTROL", "SERVICE_SELECTION", "ORVEX_MONEY", "ORVEX_PREF"}) {
         UIW_WINDOW window(name);
         EXPECT_EQ(std::string(window.HelpContext()), name);
         QFile page(QString::fromStdString(":" + storage->Root() + "/help/" + name + ".html"));
@@ -232,7 +238,7 @@ TEST_F(StoredWindowsTest, windowsWithHelpHaveTheirTopic) {
 TEST_F(StoredWindowsTest, messagesTheseWindowsShowHaveTexts) {
     ZIL_LANGUAGE errors("MSGError");
     ASSERT_TRUE(errors.Exists());
-    for (int n : {0, 1, 2, 3, 4, 6, 7, 32, 33, 34, 35, 36, 37})
+    for (int n : {0, 1, 2, 3, 4, 6, 7, 17, 23, 24, 32, 33, 34, 35, 36, 37})
         EXPECT_STRNE(errors.GetMessage(n), "") << "MSGError " << n;
     ZIL_LANGUAGE control("MSGControl");
     ASSERT_TRUE(control.Exists());
