@@ -818,6 +818,133 @@ private:
     UIW_STRING* fldNatcode;
 };
 
+// The ISDN line settings of the selected configuration (module line.cpp): protocol and line
+// type, the MSNs or EAZ digits with the extensions that ring for them, the direct-dial-in
+// number and operator extensions, and the ring rhythm of every MSN and EAZ, on five notebook
+// pages of which only those that apply to the protocol and line type can be shown. Radio
+// choices and all-extensions toggles are written at once, the rest when a page is left and on
+// OK, after checks that correct the data and say so.
+class ORVEX_LINE : public UIW_WINDOW {
+public:
+    static constexpr int MSNS = 10, EAZS = 10, EXTENSIONS = 8, RHYTHMS = 5;
+
+    ORVEX_LINE();
+    ~ORVEX_LINE() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    // Commands.
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+    EVENT_TYPE ActionEDSS1(const UI_EVENT& event);
+    EVENT_TYPE Action1TR6(const UI_EVENT& event);
+    EVENT_TYPE ActionPTP(const UI_EVENT& event);
+    EVENT_TYPE ActionPTMP(const UI_EVENT& event);
+    EVENT_TYPE MsnAll(const UI_EVENT& event, uchar msn);
+    EVENT_TYPE EazAll(const UI_EVENT& event, uchar eaz);
+    void MsnExtAll(uchar flag, uchar msn);
+    void EazExtAll(uchar flag, uchar eaz);
+
+    // Filling the controls from the data.
+    void InitializeGlobalVariables();
+    void Display_ISDN();
+    void Display_MSN_Number();
+    void Display_MSN_Order();
+    void Display_EAZ_Order();
+    void Display_DDI_Number();
+    void Display_Operator();
+    void Display_EAZ_Rhythmus();
+    void Display_MSN_Rhythmus();
+
+    // Pages: the leave step (0 leave, 255 stay) and whether a page applies (255) or not (0).
+    uchar Close_Window(uchar page);
+    uchar Mask_Window_Out(uchar page);
+    void Mask_EAZ_MSN_Rhythmus_Out();
+
+    // Checks and stores of a pass.
+    void InitializeErrorVariables();
+    void StoreMSNNumber();
+    void StoreDDINumber();
+    void Check_Page_Operator();
+    void Check_Page_EAZ_Sign();
+    void Check_Page_MSN_Sign();
+    void Update_MSN_Order();
+    void Update_EAZ_Order();
+    void Update_Operator();
+    void Update_EAZ_Rhythmus();
+    void Update_MSN_Rhythmus();
+    void ClearInconsistencies();
+
+    // Binding of the controls, once, by name path below "LINE_NOTEBOOK".
+    void AssignISDNPointers();
+    void AssignMSNPointers();
+    void AssignMSNAllPointers();
+    void AssignEAZPointers();
+    void AssignEAZAllPointers();
+    void AssignPTPPointers();
+    void AssignEAZSoundPointers();
+    void AssignMSNSoundPointers();
+
+    uchar ActualPage() const { return actual_page; }
+
+private:
+    EVENT_TYPE PageRequest(const UI_EVENT& event);
+    void Report(int message);   // one message of a check pass, title 17
+    uchar EndOfPass();          // summary question of a page leave: 0 leave, 255 stay
+    void ShowRhythmsFromData(); // both rhythm grids as the data holds them
+    bool EdssPtmp() const;      // protocol EDSS1 and line type point-to-multipoint
+
+    ZIL_LANGUAGE* errorMsgTable; // "MSGError"
+    uchar actual_page = 0;
+    uchar upDate = 0;
+    uchar msnAllOn[MSNS] = {};
+    uchar eazAllOn[EAZS] = {};
+    uchar nbr_of_error_reports = 0;
+    uchar operator_error = 0;
+    uchar eaz_sign_error[EAZS] = {};
+    uchar msn_sign_error[MSNS] = {};
+
+    // Controls. Arrays are indexed by data index: MSN index (row r of the window is MSN index
+    // (r + 1) mod 10), EAZ digit, extension 0 to 7, ring rhythm 0 to 4.
+    UIW_GROUP* msnpage = nullptr;
+    UIW_GROUP* msnring = nullptr;
+    UIW_GROUP* msnnumber = nullptr;
+    UIW_GROUP* msndef = nullptr;
+    UIW_GROUP* eazpage = nullptr;
+    UIW_GROUP* eaznbr = nullptr;
+    UIW_GROUP* eazrelation = nullptr;
+    UIW_GROUP* ddipage = nullptr;
+    UIW_GROUP* operpage = nullptr;
+    UIW_GROUP* eazsoundpage = nullptr;
+    UIW_GROUP* eazsoundrel = nullptr;
+    UIW_GROUP* eazsounddef = nullptr;
+    UIW_GROUP* msnsoundpage = nullptr;
+    UIW_GROUP* msnsoundrel = nullptr;
+    UIW_GROUP* msnsounddef = nullptr;
+    UIW_STRING* msn1 = nullptr; // MSN index 1 ... msn9: index 9; msn10: index 0
+    UIW_STRING* msn2 = nullptr;
+    UIW_STRING* msn3 = nullptr;
+    UIW_STRING* msn4 = nullptr;
+    UIW_STRING* msn5 = nullptr;
+    UIW_STRING* msn6 = nullptr;
+    UIW_STRING* msn7 = nullptr;
+    UIW_STRING* msn8 = nullptr;
+    UIW_STRING* msn9 = nullptr;
+    UIW_STRING* msn10 = nullptr;
+    UIW_STRING* ddiNumber = nullptr;
+    UIW_BUTTON* MSN_ALL_BTN[MSNS] = {};
+    UIW_BUTTON* EAZ_ALL_BTN[EAZS] = {};
+    UIW_BUTTON* TR6 = nullptr;
+    UIW_BUTTON* EDSS1 = nullptr;
+    UIW_BUTTON* PTMP = nullptr;
+    UIW_BUTTON* PTP = nullptr;
+    UIW_BUTTON* MSN[MSNS][EXTENSIONS] = {};
+    UIW_BUTTON* EAZ[EAZS][EXTENSIONS] = {};
+    UIW_BUTTON* Operator_key[EXTENSIONS] = {};
+    UIW_BUTTON* SOUND_EAZ[EAZS][RHYTHMS] = {};
+    UIW_BUTTON* SOUND_MSN[MSNS][RHYTHMS] = {};
+
+    UIW_STRING** MsnField(uchar msn); // the member that shows MSN index msn
+};
+
 // The main window: the extension panel, the status bar and every command of the menus. Built
 // once at start-up, before the password gate; it reads the settings file while it is built and
 // writes it when it is destroyed. It owns the serial channel of the transfer commands.
@@ -847,6 +974,7 @@ public:
     void OrvexAbout();
     void OrvexProperties();
     void OrvexMoney();
+    void OrvexLine();
 
     // The serial channel of the transfer commands as it is now; the charges window asks for
     // it before each counter reset, since the window's own copy may have been replaced.
@@ -1021,6 +1149,15 @@ inline constexpr EVENT_TYPE CMD_PBX_READ_MEMORIES = 11211;
 inline constexpr EVENT_TYPE CMD_FILE_OPEN_MEMORIES = 11212;
 inline constexpr EVENT_TYPE CMD_FILE_SAVE_MEMORIES = 11213;
 inline constexpr EVENT_TYPE CMD_PRINT_CONFIG = 11223;
+// Commands of the line setup window: the all-extensions buttons of the MSN rows (10180 + row
+// r toggles MSN index (r + 1) mod 10) and of the EAZ rows (10190 + EAZ digit), and the
+// protocol and line-type choices.
+inline constexpr EVENT_TYPE CMD_MSN_ALL = 10180; // to 10189
+inline constexpr EVENT_TYPE CMD_EAZ_ALL = 10190; // to 10199
+inline constexpr EVENT_TYPE CMD_EDSS1 = 10203;
+inline constexpr EVENT_TYPE CMD_1TR6 = 10204;
+inline constexpr EVENT_TYPE CMD_PTP = 10205;
+inline constexpr EVENT_TYPE CMD_PTMP = 10206;
 // Commands of the service-type window (one per service) and of the password window.
 inline constexpr EVENT_TYPE CMD_SERVICE_TELEPHONE = 10027;
 inline constexpr EVENT_TYPE CMD_SERVICE_FAX = 10028;

@@ -248,6 +248,9 @@ EVENT_TYPE ORVEX_CONTROL::Event(const UI_EVENT& event) {
     case CMD_PREFERENCES:
         OrvexProperties();
         break;
+    case CMD_LINE_WINDOW:
+        OrvexLine();
+        break;
     case CMD_UPDATE:
         ActionUpdate();
         break;
@@ -350,6 +353,11 @@ void ORVEX_CONTROL::TakeSnapshot() {
 void ORVEX_CONTROL::ActionService(uchar n) {
     TakeSnapshot();
     windowManager->Add(new ORVEX_SERVICE(n));
+}
+
+void ORVEX_CONTROL::OrvexLine() {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_LINE());
 }
 
 void ORVEX_CONTROL::OrvexAbout() {

@@ -71,7 +71,6 @@ TEST_F(ControlTest, OpenerTakesTheSnapshotAndCancelRestoresIt) {
     // A code the window does not handle changes nothing.
     const ORVEX_DATA before = *confData;
     Command(10006);
-    Command(CMD_LINE_WINDOW); // its window comes with a later version
     EXPECT_TRUE(SameImage(before, *confData));
     EXPECT_TRUE(Boxes().size() == 1); // only the start-up question
 }
