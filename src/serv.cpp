@@ -66,6 +66,10 @@ EVENT_TYPE ORVEX_SERVICE::Choose(const UI_EVENT& event, uchar service) {
         upDate = 1;
     // The service exists once, in the day configuration, and holds for both modes.
     confData->SetService(extNum, service);
-    eventManager->Put(UI_EVENT(S_CLOSE));
+    // This window's own close: a second click or Esc before it is taken from the queue must not
+    // close the window behind.
+    UI_EVENT close(S_CLOSE);
+    close.object = this;
+    eventManager->Put(close);
     return event.type;
 }

@@ -32,10 +32,15 @@ void UI_EVENT_MANAGER::Put(const UI_EVENT& event, int where) {
         copy.store = std::make_shared<const std::string>(copy.text);
         copy.text = copy.store->c_str();
     }
+    // A window closing itself: by the time the close is taken from the queue another window
+    // may be in front (or the same window closed already by a second click or Esc).
+    if (copy.type == S_CLOSE && !copy.object)
+        copy.object = UI_PRIVATE::Running();
+    QUEUED item{copy, copy.object ? copy.object->Window() : nullptr};
     if (where == Q_BEGIN)
-        queue.insert(queue.begin(), copy);
+        queue.insert(queue.begin(), item);
     else
-        queue.push_back(copy);
+        queue.push_back(item);
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
@@ -43,9 +48,14 @@ void UI_EVENT_MANAGER::Put(const UI_EVENT& event, int where) {
 bool UI_EVENT_MANAGER::Get(UI_EVENT& event) {
     if (queue.empty())
         return false;
-    event = queue.front();
+    event = queue.front().event;
     queue.erase(queue.begin());
     return true;
+}
+
+void UI_EVENT_MANAGER::Forget(UIW_WINDOW* window) {
+    // Nothing queued may point into a deleted window; its own close has nothing left to do.
+    std::erase_if(queue, [window](const QUEUED& item) { return item.window == window; });
 }
 
 void UI_EVENT_MANAGER::WaitCursor() {

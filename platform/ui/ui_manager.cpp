@@ -80,10 +80,14 @@ void UI_WINDOW_MANAGER::Subtract(UIW_WINDOW* window) {
 
 EVENT_TYPE UI_WINDOW_MANAGER::Event(const UI_EVENT& event) {
     switch (event.type) {
-    case S_CLOSE:
-        if (UIW_WINDOW* front = Front())
-            Close(front);
+    case S_CLOSE: {
+        UIW_WINDOW* window = event.object ? event.object->Window() : UI_PRIVATE::Running();
+        if (!window)
+            window = Front();
+        if (window)
+            Close(window); // nothing when it is no longer held
         return event.type;
+    }
     case L_EXIT:
         exitRequested = true; // the service manager's exit check allows it
         return event.type;

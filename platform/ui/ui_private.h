@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 class QWidget;
 class QFileDialog;
@@ -21,6 +22,10 @@ struct UI_PRIVATE {
     // Depth of layer code running inside a handler or a Qt event; no window is deleted while it
     // is above zero.
     static int depth;
+    // The windows whose handlers (or user functions) run, innermost last; a deleted window's
+    // entries become null.
+    static std::vector<UIW_WINDOW*> running;
+    static UIW_WINDOW* Running() { return running.empty() ? nullptr : running.back(); }
 
     // Hands an event to a window's Event, counting the handler as running.
     static EVENT_TYPE Dispatch(UIW_WINDOW* window, const UI_EVENT& event);
@@ -40,6 +45,12 @@ struct UI_PRIVATE {
         ~DepthGuard() { --depth; }
         DepthGuard(const DepthGuard&) = delete;
         DepthGuard& operator=(const DepthGuard&) = delete;
+    };
+    struct RunningGuard {
+        explicit RunningGuard(UIW_WINDOW* window) { running.push_back(window); }
+        ~RunningGuard() { running.pop_back(); }
+        RunningGuard(const RunningGuard&) = delete;
+        RunningGuard& operator=(const RunningGuard&) = delete;
     };
 };
 

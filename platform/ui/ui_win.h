@@ -22,8 +22,11 @@
 //   };
 //
 // Open it with `windowManager->Add(new ORVEX_ABOUT)`; close it from inside with
-// `eventManager->Put(UI_EVENT(S_CLOSE))`. The window manager deletes it after its handler has
-// returned. Multi-step paths: `Get("NOTEBOOK")->Get("PAGE")->Get<UIW_BUTTON>("BTN")`.
+// `eventManager->Put(UI_EVENT(S_CLOSE))`: a close queued while a window's handler runs closes
+// that window (the event's `object` says which), never whatever is in front when it is taken
+// from the queue, and does nothing when that window is already closing. The window manager
+// deletes it after its handler has returned. Multi-step paths:
+// `Get("NOTEBOOK")->Get("PAGE")->Get<UIW_BUTTON>("BTN")`.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +45,7 @@ using ZIL_ICHAR = char;
 // never collide with them.
 constexpr EVENT_TYPE L_SELECT = 1002;       // Enter pressed in a one-line or integer field
 constexpr EVENT_TYPE S_NON_CURRENT = -13;   // a field is being left (user-function code)
-constexpr EVENT_TYPE S_CLOSE = -1100;       // close the front window (or this window)
+constexpr EVENT_TYPE S_CLOSE = -1100;       // close `object`'s window (none: see UI_EVENT_MANAGER)
 constexpr EVENT_TYPE L_EXIT = -1101;        // end the event loop
 constexpr EVENT_TYPE S_REDISPLAY = -1102;   // redraw the window
 constexpr EVENT_TYPE L_CANCEL = -1103;      // logical cancel: the answer that refuses a request
@@ -355,8 +358,10 @@ public:
         Subtract(window);
         return *this;
     }
-    // S_CLOSE closes the front window; L_EXIT ends the loop; every other code goes at once to
-    // the front window's Event (nothing when no window is held).
+    // S_CLOSE closes the window of the event's `object` (without one: the window whose handler
+    // runs, else the front window), and does nothing when that window is not held (closing or
+    // gone); L_EXIT ends the loop; every other code goes at once to the front window's Event
+    // (nothing when no window is held).
     EVENT_TYPE Event(const UI_EVENT& event);
     void Center(UIW_WINDOW* window);
     UIW_WINDOW* Front() const;
@@ -381,15 +386,21 @@ private:
 class UI_EVENT_MANAGER {
 public:
     enum { Q_END = 0, Q_BEGIN = 1 };
+    // A close without `object` put while a window's handler runs is that window's own close.
     void Put(const UI_EVENT& event, int where = Q_END);
     bool Get(UI_EVENT& event); // false when the queue is empty
     int Pending() const { return static_cast<int>(queue.size()); }
     void WaitCursor();   // wait cursor until control is back in the event loop
     void NormalCursor(); // the normal cursor again
     bool IsWaiting() const { return waiting; }
+    void Forget(UIW_WINDOW* window); // layer internal: drops the events of a deleted window
 
 private:
-    std::vector<UI_EVENT> queue;
+    struct QUEUED {
+        UI_EVENT event;
+        UIW_WINDOW* window; // the window of event.object, or null
+    };
+    std::vector<QUEUED> queue;
     bool waiting = false;
 };
 

@@ -27,10 +27,12 @@
 #include <QUiLoader>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
 int UI_PRIVATE::depth = 0;
+std::vector<UIW_WINDOW*> UI_PRIVATE::running;
 
 namespace {
 // User clicks on radio buttons and check boxes: the control toggles first (radio buttons only
@@ -460,6 +462,10 @@ UIW_WINDOW::~UIW_WINDOW() {
     destroying = true;
     if (windowManager)
         windowManager->Forget(this);
+    if (eventManager)
+        eventManager->Forget(this);
+    std::replace(UI_PRIVATE::running.begin(), UI_PRIVATE::running.end(), this,
+                 static_cast<UIW_WINDOW*>(nullptr));
     delete filter;
     filter = nullptr;
     // The whole widget tree goes at once; the objects below go with the base class.
@@ -551,6 +557,7 @@ EVENT_TYPE UI_PRIVATE::Dispatch(UIW_WINDOW* window, const UI_EVENT& event) {
     if (!window)
         return S_UNKNOWN;
     DepthGuard guard;
+    RunningGuard running(window);
     ++window->dispatchDepth;
     EVENT_TYPE result = window->Event(event);
     --window->dispatchDepth;
@@ -568,6 +575,7 @@ EVENT_TYPE UI_PRIVATE::CallUserFunction(UI_WINDOW_OBJECT* field, EVENT_TYPE code
         if (!item->text || fn != item->text || !item->function)
             continue;
         DepthGuard guard;
+        RunningGuard running(field->Window());
         UI_EVENT event(code);
         event.object = field;
         return item->function(field, event, code);

@@ -87,6 +87,22 @@ TEST_F(ControlTest, ServiceWindowChoiceRefreshesThePanel) {
               std::string(source.Get<UIW_BUTTON>("BTN_SELECT_FAX")->DataGet()));
 }
 
+// Two clicks on a picture reach the service window before its close is taken from the queue;
+// the main window stays, and so does the run.
+TEST_F(ControlTest, DoubleClickOnAServicePictureLeavesTheMainWindowOpen) {
+    Build();
+    Command(CMD_SERVICE_WINDOW + 4);
+    UIW_WINDOW* service = UI_WINDOW_OBJECT::windowManager->Front();
+    ASSERT_STREQ(service->Name(), "SERVICE_SELECTION");
+    // Both clicks handled before the loop takes the first close from the queue.
+    UI_WINDOW_OBJECT::windowManager->Event(UI_EVENT(CMD_SERVICE_MODEM));
+    UI_WINDOW_OBJECT::windowManager->Event(UI_EVENT(CMD_SERVICE_MODEM));
+    ui_test::Settle();
+    EXPECT_TRUE(UI_WINDOW_OBJECT::windowManager->Holds(control));
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+    EXPECT_EQ(confData->GetService(4), 3);
+}
+
 TEST_F(ControlTest, DayNightSwitchesAndSwitchesBack) {
     Build();
     EXPECT_EQ(StatusBar("STATUS"), Control(0));

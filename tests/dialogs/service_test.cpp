@@ -2,6 +2,8 @@
 // says whether anything changed. The hidden icon source reports nothing.
 #include "fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -78,6 +80,41 @@ TEST_F(ServiceTest, closingWithoutAChoiceReportsCancelAndChangesNothing) {
     auto byFrame = Run(0, [](ORVEX_SERVICE* w) { w->Widget()->close(); });
     EXPECT_EQ(byFrame, std::vector<EVENT_TYPE>{CANCEL});
     EXPECT_EQ(confData->GetService(0), 3);
+}
+
+// A choice queues the window's close; whatever the user does before it is taken from the queue
+// closes the service window once and never the window behind it.
+TEST_F(ServiceTest, secondClickOrCloseRightAfterAChoiceLeavesTheWindowBehindOpen) {
+    struct Case {
+        const char* what;
+        void (*after)(ORVEX_SERVICE*);
+    };
+    const Case cases[] = {
+        {"double click", [](ORVEX_SERVICE* w) { Click(w->Get("BTN_SELECT_FAX")); }},
+        {"another picture", [](ORVEX_SERVICE* w) { Click(w->Get("BTN_SELECT_MODEM")); }},
+        {"Cancel", [](ORVEX_SERVICE* w) { Click(w->Get("buttonCancel")); }},
+        {"Esc",
+         [](ORVEX_SERVICE* w) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(w->Widget(), &esc);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(confData->SetService(1, 1), 0);
+        auto* receiver = new Receiver;
+        UI_WINDOW_OBJECT::windowManager->Add(receiver);
+        auto* window = new ORVEX_SERVICE(1);
+        UI_WINDOW_OBJECT::windowManager->Add(window);
+        Click(window->Get("BTN_SELECT_FAX"));
+        c.after(window);
+        ui_test::Settle();
+        ASSERT_TRUE(UI_WINDOW_OBJECT::windowManager->Holds(receiver));
+        EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), receiver);
+        EXPECT_EQ(std::count(receiver->events.begin(), receiver->events.end(), UPDATE), 1);
+        EXPECT_EQ(std::count(receiver->events.begin(), receiver->events.end(), CANCEL), 0);
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+    }
 }
 
 TEST_F(ServiceTest, theHiddenIconSourceIsFreedWithoutAReport) {

@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 namespace {
 using Routing = UiTest;
 
@@ -49,6 +53,86 @@ TEST_F(Routing, QueuedCloseReportsToTheNewFrontBeforeTheNextQueuedEvent) {
     UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(10099));
     ui_test::Settle();
     EXPECT_EQ(Types(*front), (std::vector<EVENT_TYPE>{10051, 10099}));
+    EXPECT_EQ(wm->Count(), 1);
+}
+
+// A window that queues its own close on a command, as the setup windows do after OK.
+void CloseOnOk(RecordingWindow* window) {
+    window->handler = [](RecordingWindow*, const UI_EVENT& e) -> EVENT_TYPE {
+        if (e.type != 10024)
+            return S_UNKNOWN;
+        UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(S_CLOSE));
+        return e.type;
+    };
+}
+
+// A queued close closes the window that queued it, whatever is in front when it is taken from
+// the queue; a second close for a window already closing or gone does nothing. Before, each
+// queued close took the front window: a double click closed the window and then the one behind.
+TEST_F(Routing, QueuedCloseClosesOnlyTheWindowThatQueuedIt) {
+    UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
+    struct Case {
+        const char* what;
+        std::function<void(RecordingWindow*)> after; // what the user does after the first OK
+    };
+    const Case cases[] = {
+        {"double click",
+         [](RecordingWindow* w) { QTest::mouseClick(w->Get("BTN_OK")->Widget(), Qt::LeftButton); }},
+        {"Esc",
+         [](RecordingWindow* w) { QTest::keyClick(w->Get("FLD_NAME")->Widget(), Qt::Key_Escape); }},
+        {"close control",
+         [](RecordingWindow* w) {
+             QTest::mouseClick(w->Get("BTN_CLOSE")->Widget(), Qt::LeftButton);
+         }},
+        {"frame close",
+         [](RecordingWindow* w) {
+             QCloseEvent close;
+             QApplication::sendEvent(w->Widget(), &close);
+         }},
+        {"another window opened on top",
+         [this](RecordingWindow*) {
+             UI_WINDOW_OBJECT::windowManager->Add(new RecordingWindow("LOOKUP", &log));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* front = new RecordingWindow("FRONT", &log);
+        auto* setup = new RecordingWindow("SETUP", &log);
+        setup->report = true;
+        CloseOnOk(setup);
+        wm->Add(front);
+        wm->Add(setup);
+        log.clear();
+        QTest::mouseClick(setup->Get("BTN_OK")->Widget(), Qt::LeftButton);
+        c.after(setup);
+        ui_test::Settle();
+        EXPECT_FALSE(wm->Holds(setup));
+        ASSERT_TRUE(wm->Holds(front));
+        const bool onTop = std::string(c.what) == "another window opened on top";
+        // The report goes to the window in front, as always.
+        const std::string reported = onTop ? "LOOKUP got 10176" : "FRONT got 10176";
+        EXPECT_EQ(std::count(log.begin(), log.end(), "SETUP deleted"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), reported), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "FRONT deleted"), 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "LOOKUP deleted"), 0);
+        if (onTop)
+            EXPECT_STREQ(wm->Front()->Name(), "LOOKUP");
+        else
+            EXPECT_EQ(wm->Front(), front);
+        wm->Teardown();
+    }
+}
+
+// A close queued from outside any window's handler still closes the front window.
+TEST_F(Routing, QueuedCloseWithoutAWindowClosesTheFront) {
+    UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
+    auto* front = new RecordingWindow("FRONT");
+    auto* setup = new RecordingWindow("SETUP");
+    wm->Add(front);
+    wm->Add(setup);
+    UI_WINDOW_OBJECT::eventManager->Put(UI_EVENT(S_CLOSE));
+    ui_test::Settle();
+    EXPECT_EQ(wm->Front(), front);
     EXPECT_EQ(wm->Count(), 1);
 }
 
