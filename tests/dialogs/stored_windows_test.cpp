@@ -251,4 +251,19 @@ TEST_F(StoredWindowsTest, messagesTheseWindowsShowHaveTexts) {
     EXPECT_STRNE(titles.GetMessage(1), "");
     EXPECT_STRNE(titles.GetMessage(2), "");
 }
+
+// A load refuses only a file shorter than its kind; a longer one gives its first bytes. The
+// message and the main window's help page say so, and promise no size check beyond that.
+TEST_F(StoredWindowsTest, loadTextsSayOnlyShorterFilesAreRefused) {
+    const std::string message = ZIL_LANGUAGE("MSGError").GetMessage(35);
+    EXPECT_NE(message.find("shorter"), std::string::npos) << message;
+    EXPECT_EQ(message.find("size"), std::string::npos) << message;
+
+    QFile page(QString::fromStdString(":" + storage->Root() + "/help/ORVEX_CONTROL.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString help = QString::fromUtf8(page.readAll()).simplified();
+    EXPECT_TRUE(help.contains("shorter")) << help.toStdString();
+    EXPECT_TRUE(help.contains("longer")) << help.toStdString();
+    EXPECT_FALSE(help.contains("size of its kind")) << help.toStdString();
+}
 } // namespace
