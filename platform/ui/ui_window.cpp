@@ -26,8 +26,11 @@
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QWheelEvent>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <unordered_map>
 
@@ -102,6 +105,34 @@ public:
         return w;
     }
 };
+
+// Qt creates the widgets placed directly in a container before those inside the container's
+// layout, whatever their order in the file; lookups must follow the file. Each widget element
+// gets its position in the document as a dynamic property, by which the loaded widgets are then
+// put in order.
+constexpr char STORED_ORDER[] = "pbxdeskStoredOrder";
+
+QByteArray NumberWidgets(const QByteArray& document) {
+    QByteArray out;
+    out.reserve(document.size() + document.size() / 4);
+    QXmlStreamReader reader(document);
+    QXmlStreamWriter writer(&out);
+    int position = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            return document; // the loader reports the fault itself
+        writer.writeCurrentToken(reader);
+        if (reader.isStartElement() && reader.name() == QLatin1String("widget")) {
+            writer.writeStartElement(QStringLiteral("property"));
+            writer.writeAttribute(QStringLiteral("name"), QLatin1String(STORED_ORDER));
+            writer.writeAttribute(QStringLiteral("stdset"), QStringLiteral("0"));
+            writer.writeTextElement(QStringLiteral("number"), QString::number(position++));
+            writer.writeEndElement();
+        }
+    }
+    return out;
+}
 
 UiLoader& Loader() {
     static UiLoader* loader = new UiLoader; // one for the run: its set-up costs time
@@ -305,13 +336,24 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
     if (!file.open(QIODevice::ReadOnly))
         UI_PRIVATE::Fatal(std::string("stored window \"") + name + "\" is not in \"" +
                           storage->Name() + "\"");
+    QByteArray document = NumberWidgets(file.readAll());
+    QBuffer numbered(&document);
+    numbered.open(QIODevice::ReadOnly);
     UiLoader& loader = Loader();
     loader.made.clear();
     // Pictures named "bitmaps/NAME.svg" are taken from the same data file.
     loader.setWorkingDirectory(QDir(QString::fromStdString(":" + storage->Root())));
-    QWidget* root = loader.load(&file, nullptr);
+    QWidget* root = loader.load(&numbered, nullptr);
     std::vector<Made> made;
     made.swap(loader.made);
+    // Document order; a widget without a position (none is expected) keeps its place at the end.
+    auto position = [](const Made& m) {
+        bool ok = false;
+        int p = m.widget->property(STORED_ORDER).toInt(&ok);
+        return ok ? p : INT_MAX;
+    };
+    std::stable_sort(made.begin(), made.end(),
+                     [&](const Made& a, const Made& b) { return position(a) < position(b); });
     if (!root)
         UI_PRIVATE::Fatal(std::string("stored window \"") + name +
                           "\" cannot be read: " + loader.errorString().toStdString());
@@ -329,7 +371,7 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
     filter = windowFilter;
     root->installEventFilter(windowFilter);
 
-    // The logical tree: objects in .ui document order (the creation order), under the nearest
+    // The logical tree: objects in .ui document order, under the nearest
     // created ancestor that is an object; Qt's own internals never enter it.
     std::unordered_map<QWidget*, UI_WINDOW_OBJECT*> objects;
     std::unordered_map<QWidget*, QWidget*> createdParent;

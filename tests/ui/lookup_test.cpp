@@ -53,6 +53,21 @@ TEST_F(Lookup, StoredOrderAndParentChainIgnoreQtInternals) {
     EXPECT_EQ(window.Find("scrollContents"), nullptr);
 }
 
+// Qt builds the controls placed directly in a container before those of the container's
+// layout; the stored order is still the order of the file.
+TEST_F(Lookup, StoredOrderIsTheFileOrderAroundLayouts) {
+    UIW_WINDOW window("ORDER");
+    UI_WINDOW_OBJECT* page = window.Get("NOTEBOOK")->Get("PAGE");
+    std::vector<std::string> names;
+    for (UI_WINDOW_OBJECT* child : page->Children())
+        names.push_back(child->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"FIRST", "CHK_11", "CHK_12", "CHK_13", "GROUP"}));
+    // The page's own box comes before the group's box of the same name.
+    EXPECT_EQ(page->Get("CHK_11")->parent, page);
+    EXPECT_STREQ(page->Get("GROUP")->Get("CHK_11")->parent->Name(), "GROUP");
+    EXPECT_EQ(window.Get("CHK_11")->parent, page);
+}
+
 TEST_F(Lookup, MainWindowInternalsAreNotFound) {
     UIW_WINDOW window("FRONT");
     auto* status = window.Get("STATUS_BAR")->Get<UIW_STRING>("STATUS");
