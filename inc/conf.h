@@ -945,6 +945,81 @@ private:
     UIW_STRING** MsnField(uchar msn); // the member that shows MSN index msn
 };
 
+// General settings (module general.cpp): the unit on the door connection and the extensions
+// its four keys ring, and music on hold. A radio choice writes its type and the boxes at once;
+// OK writes the boxes.
+class ORVEX_GENERAL : public UIW_WINDOW {
+public:
+    ORVEX_GENERAL();
+    ~ORVEX_GENERAL() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+    EVENT_TYPE ActionTfe(const UI_EVENT& event);
+    EVENT_TYPE ActionBell(const UI_EVENT& event);
+    EVENT_TYPE ActionAlarm(const UI_EVENT& event);
+    EVENT_TYPE ActionIntern(const UI_EVENT& event);
+    EVENT_TYPE ActionExtern(const UI_EVENT& event);
+    EVENT_TYPE ActionNone(const UI_EVENT& event);
+    void SussButtons(); // every control from the data, with the enabling rules
+    void UpdateData();  // every box into the data, greyed ones too
+
+private:
+    uchar upDate = 0; // 1 once OK closes the window
+    UIW_BUTTON* tfe;
+    UIW_BUTTON* bell;
+    UIW_BUTTON* alarm;
+    UIW_GROUP* key1grp;
+    UIW_GROUP* key2grp;
+    UIW_GROUP* key3grp;
+    UIW_GROUP* key4grp;
+    UIW_BUTTON* key[4][8]; // [key][extension]: ticked when the key rings the extension
+    UIW_BUTTON* internal;
+    UIW_BUTTON* external;
+    UIW_BUTTON* none;
+    UIW_GROUP* mohgrp;
+    UIW_BUTTON* moh[8]; // ticked when the extension is the external music source
+};
+
+// Call waiting of all eight extensions in the selected configuration (module exten.cpp): per
+// extension a master switch, a box per MSN and a box per calling extension.
+class ORVEX_EXTENSION : public UIW_WINDOW {
+public:
+    ORVEX_EXTENSION();
+    ~ORVEX_EXTENSION() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+    EVENT_TYPE CWAlwaysALL(const UI_EVENT& event);
+    EVENT_TYPE CWExternalALL(const UI_EVENT& event);
+    EVENT_TYPE CWInternalALL(const UI_EVENT& event);
+    EVENT_TYPE ActionCW(const UI_EVENT& event, uchar ext);
+
+    void AssignAlwaysCWPointers();
+    void AssignInternalCWPointers();
+    void AssignExternalCWPointers();
+    void InitializeVariables();
+    void SussButtons();
+    void CW_Always(uchar flag); // 1 on, 0 off
+    void CW_External(uchar flag);
+    void CW_Internal(uchar flag);
+    void UpdateData();
+    void ClearInconsistencies();
+
+private:
+    void ApplyGrid(); // greys what the master flags and the MSN assignment rule out
+
+    uchar upDate = 0;
+    uchar alwaysOn[8] = {}; // master flag as it was before the last click on its switch
+    uchar cwAlwaysOn = 1;   // 1: the next toggle-all switches off
+    uchar cwExternalOn = 1;
+    uchar cwInternalOn = 1;
+    uchar int_cw_filter[8][8] = {}; // 1 on the diagonal, where the internal grid has no box
+    UIW_BUTTON* always[8] = {};
+    UIW_BUTTON* external_cw[8][10] = {}; // [extension][MSN index]
+    UIW_BUTTON* internal_cw[8][8] = {};  // [extension][calling extension]; diagonal unused
+};
+
 // The main window: the extension panel, the status bar and every command of the menus. Built
 // once at start-up, before the password gate; it reads the settings file while it is built and
 // writes it when it is destroyed. It owns the serial channel of the transfer commands.
@@ -975,6 +1050,8 @@ public:
     void OrvexProperties();
     void OrvexMoney();
     void OrvexLine();
+    void OrvexGeneral();
+    void OrvexExtension();
 
     // The serial channel of the transfer commands as it is now; the charges window asks for
     // it before each counter reset, since the window's own copy may have been replaced.
@@ -1172,6 +1249,18 @@ inline constexpr EVENT_TYPE CMD_CHARGES_RESET = 10016;
 inline constexpr EVENT_TYPE CMD_PULSING_ALL = 10215;
 inline constexpr EVENT_TYPE CMD_PRINT_ALL = 10216;
 inline constexpr EVENT_TYPE CMD_ERASE_ALL = 10217;
+// Commands of the general setup window: door-unit type and music-on-hold type.
+inline constexpr EVENT_TYPE CMD_TFE = 10177;
+inline constexpr EVENT_TYPE CMD_BELL = 10178;
+inline constexpr EVENT_TYPE CMD_ALARM = 10179;
+inline constexpr EVENT_TYPE CMD_MOH_INTERN = 11000;
+inline constexpr EVENT_TYPE CMD_MOH_EXTERN = 11001;
+inline constexpr EVENT_TYPE CMD_MOH_NONE = 11002;
+// Commands of the call-waiting window: the three toggle-all buttons and the master switches.
+inline constexpr EVENT_TYPE CMD_CW_ALWAYS_ALL = 10200;
+inline constexpr EVENT_TYPE CMD_CW_EXTERNAL_ALL = 10201;
+inline constexpr EVENT_TYPE CMD_CW_INTERNAL_ALL = 10202;
+inline constexpr EVENT_TYPE CMD_CW_ALWAYS = 10207; // to 10214: extension = code - 10207
 inline constexpr EVENT_TYPE CMD_PASSWORD_CHECK = 11224;
 
 // ============================================================================================

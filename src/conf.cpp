@@ -251,6 +251,12 @@ EVENT_TYPE ORVEX_CONTROL::Event(const UI_EVENT& event) {
     case CMD_LINE_WINDOW:
         OrvexLine();
         break;
+    case CMD_GENERAL_WINDOW:
+        OrvexGeneral();
+        break;
+    case CMD_EXTENSION_WINDOW:
+        OrvexExtension();
+        break;
     case CMD_UPDATE:
         ActionUpdate();
         break;
@@ -376,6 +382,16 @@ void ORVEX_CONTROL::OrvexMoney() {
 void ORVEX_CONTROL::OrvexProperties() {
     TakeSnapshot();
     windowManager->Add(new ORVEX_PREF());
+}
+
+void ORVEX_CONTROL::OrvexGeneral() {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_GENERAL());
+}
+
+void ORVEX_CONTROL::OrvexExtension() {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_EXTENSION());
 }
 
 // ---- Transfers -----------------------------------------------------------------------------

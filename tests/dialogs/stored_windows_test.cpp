@@ -71,6 +71,20 @@ std::vector<Lookup> Lookups() {
     all.push_back({"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "SETUP_PAGE", "FLD_COST"}});
     all.push_back({"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "SETUP_PAGE", "FLD_CURRENCY"}});
     all.push_back({"ORVEX_MONEY", {"FINANCE_NOTEBOOK", "PRINT_PAGE", "GRP_PRINT", "FLD_TOTAL"}});
+    // The general setup window; the call-waiting window's boxes are walked name by name with
+    // the window itself.
+    for (const char* radio : {"TFE", "BELL", "ALARM"})
+        all.push_back({"GENERAL_SETUP", {"GENERAL_NOTEBOOK", "PAGE_AUXILARY", "TYPE", radio}});
+    for (const char* radio : {"INTERN", "EXTERN", "NONE"})
+        all.push_back({"GENERAL_SETUP", {"GENERAL_NOTEBOOK", "PAGE_HOLD", "MOH", radio}});
+    static const char* keys[] = {"KEY1", "KEY2", "KEY3", "KEY4"};
+    for (const char* group : groups) {
+        for (const char* key : keys)
+            all.push_back(
+                {"GENERAL_SETUP", {"GENERAL_NOTEBOOK", "PAGE_AUXILARY", "KEYS", key, group}});
+        all.push_back({"GENERAL_SETUP", {"GENERAL_NOTEBOOK", "PAGE_HOLD", "EXT", group}});
+    }
+    all.push_back({"EXTENSION_SETUP", {"KNOCKER_NOTEBOOK", "PAGE_KNOCK", "FIELD_4191"}});
     return all;
 }
 
@@ -199,11 +213,23 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
     EXPECT_EQ(Commands(money),
               (std::set<EVENT_TYPE>{10000, 10024, 10015, 10016, 10215, 10216, 10217, S_CLOSE}));
 
+    UIW_WINDOW general("GENERAL_SETUP");
+    EXPECT_EQ(Commands(general), (std::set<EVENT_TYPE>{10000, 10024, S_CLOSE, 10177, 10178, 10179,
+                                                       11000, 11001, 11002}));
+    UIW_WINDOW knock("EXTENSION_SETUP");
+    std::set<EVENT_TYPE> cw = {10000, 10024, S_CLOSE, 10200, 10201, 10202};
+    for (int n = 0; n < 8; ++n) {
+        cw.insert(10207 + n);
+        const std::string master = "ALWAYS_0" + std::to_string(n + 1);
+        EXPECT_EQ(knock.Get<UIW_BUTTON>(master.c_str())->Command(), 10207 + n);
+    }
+    EXPECT_EQ(Commands(knock), cw);
+
     // The main window: every command whose window exists, the panel's service buttons, exit.
     UIW_WINDOW control("ORVEX_CONTROL");
     std::set<EVENT_TYPE> expected = {10000, 10001, 10002,  11212, 11213, 10011, 10012,
                                      10004, 10005, 11211,  11210, 10013, 10019, 10010,
-                                     10023, 10003, L_EXIT, 10018, 10007};
+                                     10023, 10003, L_EXIT, 10018, 10007, 10008, 10009};
     for (int n = 0; n < 8; ++n)
         expected.insert(10033 + n);
     EXPECT_EQ(Commands(control), expected);
@@ -214,7 +240,8 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
 }
 
 TEST_F(StoredWindowsTest, windowOptions) {
-    for (const char* name : {"SERVICE_SELECTION", "ABOUT_WINDOW", "RESET", "ORVEX_MONEY"}) {
+    for (const char* name : {"SERVICE_SELECTION", "ABOUT_WINDOW", "RESET", "ORVEX_MONEY",
+                             "GENERAL_SETUP", "EXTENSION_SETUP"}) {
         UIW_WINDOW window(name);
         EXPECT_TRUE(window.IsModal()) << name;
     }
@@ -227,7 +254,8 @@ TEST_F(StoredWindowsTest, windowOptions) {
 }
 
 TEST_F(StoredWindowsTest, windowsWithHelpHaveTheirTopic) {
-    for (const char* name : {"ORVEX_CONTROL", "SERVICE_SELECTION", "ORVEX_MONEY", "ORVEX_PREF"}) {
+    for (const char* name : {"ORVEX_CONTROL", "SERVICE_SELECTION", "ORVEX_MONEY", "ORVEX_PREF",
+                             "GENERAL_SETUP", "EXTENSION_SETUP"}) {
         UIW_WINDOW window(name);
         EXPECT_EQ(std::string(window.HelpContext()), name);
         QFile page(QString::fromStdString(":" + storage->Root() + "/help/" + name + ".html"));
