@@ -25,6 +25,62 @@ struct Lookup {
     std::vector<const char*> path;
 };
 
+// Every path the line setup window looks up, below its notebook; names kept alive here.
+std::vector<Lookup> LineSetupLookups() {
+    static std::vector<std::string> names;
+    if (names.empty()) {
+        for (int r = 0; r < 10; ++r) {
+            names.push_back("FLD_MSN" + std::to_string(r));
+            names.push_back("BTN_ALL" + std::to_string(r));
+            for (int c = 1; c <= 8; ++c)
+                names.push_back("CHK_MSN_" + std::to_string(r) + std::to_string(c));
+            for (int c = 0; c < 5; ++c)
+                names.push_back("CHK_SND_" + std::to_string(r) + std::to_string(c));
+        }
+        for (int n = 1; n <= 8; ++n)
+            names.push_back("CHK_OPER_" + std::to_string(n));
+    }
+    std::vector<Lookup> all;
+    auto add = [&](std::vector<const char*> path) {
+        path.insert(path.begin(), "LINE_NOTEBOOK");
+        all.push_back({"LINE_SETUP", path});
+    };
+    add({"PAGE_PROTOCOL", "GRP_PROTOCOL", "RADIO_1TR6"});
+    add({"PAGE_PROTOCOL", "GRP_PROTOCOL", "RADIO_EDSS1"});
+    add({"PAGE_PROTOCOL", "GRP_TYPE", "RADIO_PTMP"});
+    add({"PAGE_PROTOCOL", "GRP_TYPE", "RADIO_PTP"});
+    add({"PAGE_MSN", "MSN_GROUP"});
+    add({"PAGE_MSN", "MSN_GROUP", "GRP_RING"});
+    add({"PAGE_MSN", "MSN_GROUP", "GRP_NUMBER"});
+    add({"PAGE_MSN", "MSN_GROUP", "FIELD_4194"});
+    add({"PAGE_EAZ", "EAZ_GROUP"});
+    add({"PAGE_EAZ", "EAZ_GROUP", "FIELD_4099"});
+    add({"PAGE_EAZ", "EAZ_GROUP", "FIELD_4096"});
+    add({"PAGE_DDI", "GRP_DDIBASE", "FLD_DDINUMBER"});
+    add({"PAGE_DDI", "GRP_OPERATOR"});
+    for (const char* block : {"FIELD_4268", "FIELD_4099"})
+        for (const char* group : {"GRP_SOUND", block})
+            add({"SOUND_PAGE", block, group});
+    add({"SOUND_PAGE", "FIELD_4268", "FIELD_4269"});
+    add({"SOUND_PAGE", "FIELD_4099", "FIELD_4100"});
+    for (const std::string& name : names) {
+        const char* n = name.c_str();
+        if (name.starts_with("FLD_MSN"))
+            add({"PAGE_MSN", "MSN_GROUP", "GRP_NUMBER", n});
+        if (name.starts_with("BTN_ALL") || name.starts_with("CHK_MSN_")) {
+            add({"PAGE_MSN", "MSN_GROUP", "GRP_RING", n});
+            add({"PAGE_EAZ", "EAZ_GROUP", "FIELD_4096", n});
+        }
+        if (name.starts_with("CHK_SND_")) {
+            add({"SOUND_PAGE", "FIELD_4268", "GRP_SOUND", n});
+            add({"SOUND_PAGE", "FIELD_4099", "GRP_SOUND", n});
+        }
+        if (name.starts_with("CHK_OPER_"))
+            add({"PAGE_DDI", "GRP_OPERATOR", n});
+    }
+    return all;
+}
+
 std::vector<Lookup> Lookups() {
     std::vector<Lookup> all = {
         {"ORVEX_CONTROL", {"STATUS_BAR", "STATUS"}},
@@ -85,6 +141,8 @@ std::vector<Lookup> Lookups() {
         all.push_back({"GENERAL_SETUP", {"GENERAL_NOTEBOOK", "PAGE_HOLD", "EXT", group}});
     }
     all.push_back({"EXTENSION_SETUP", {"KNOCKER_NOTEBOOK", "PAGE_KNOCK", "FIELD_4191"}});
+    for (const Lookup& lookup : LineSetupLookups())
+        all.push_back(lookup);
     return all;
 }
 
@@ -239,9 +297,71 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
         EXPECT_EQ(control.Get(groups[n])->Get<UIW_BUTTON>("SERVICE")->Command(), 10033 + n);
 }
 
+// The line setup window: the kinds of its controls, that equal names on different pages are
+// different controls, and the commands of its buttons.
+TEST_F(StoredWindowsTest, lineSetupControlsAndCommands) {
+    UIW_WINDOW line("LINE_SETUP");
+    std::set<UI_WINDOW_OBJECT*> seen;
+    for (const Lookup& lookup : LineSetupLookups()) {
+        UI_WINDOW_OBJECT* o = Walk(line, lookup.path);
+        ASSERT_NE(o, nullptr);
+        const std::string last = lookup.path.back();
+        if (last.starts_with("FLD_"))
+            EXPECT_NE(dynamic_cast<UIW_STRING*>(o), nullptr) << last;
+        else if (last.starts_with("RADIO_"))
+            EXPECT_EQ(dynamic_cast<UIW_BUTTON*>(o)->Kind(), UIW_BUTTON::RADIO) << last;
+        else if (last.starts_with("CHK_"))
+            EXPECT_EQ(dynamic_cast<UIW_BUTTON*>(o)->Kind(), UIW_BUTTON::CHECK) << last;
+        else if (last.starts_with("BTN_"))
+            EXPECT_EQ(dynamic_cast<UIW_BUTTON*>(o)->Kind(), UIW_BUTTON::PUSH) << last;
+        else
+            EXPECT_NE(dynamic_cast<UIW_GROUP*>(o), nullptr) << last;
+        // A block looked up within itself is the block; every other path is its own control.
+        if (lookup.path.size() == 4 && last == lookup.path[2])
+            continue;
+        EXPECT_TRUE(seen.insert(o).second) << last;
+    }
+    auto* notebook = dynamic_cast<UIW_NOTEBOOK*>(Walk(line, {"LINE_NOTEBOOK"}));
+    ASSERT_NE(notebook, nullptr);
+    ASSERT_EQ(notebook->PageCount(), 5);
+    const char* pages[] = {"PAGE_PROTOCOL", "PAGE_MSN", "PAGE_EAZ", "PAGE_DDI", "SOUND_PAGE"};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_STREQ(notebook->Children()[static_cast<std::size_t>(k)]->Name(), pages[k]);
+    const std::pair<std::vector<const char*>, EVENT_TYPE> commands[] = {
+        {{"RADIO_EDSS1"}, 10203},
+        {{"RADIO_1TR6"}, 10204},
+        {{"RADIO_PTP"}, 10205},
+        {{"RADIO_PTMP"}, 10206},
+        {{"PAGE_MSN", "BTN_ALL0"}, 10180},
+        {{"PAGE_MSN", "BTN_ALL9"}, 10189},
+        {{"PAGE_EAZ", "BTN_ALL0"}, 10190},
+        {{"PAGE_EAZ", "BTN_ALL9"}, 10199},
+    };
+    for (const auto& [path, code] : commands) {
+        std::vector<const char*> full = {"LINE_NOTEBOOK"};
+        full.insert(full.end(), path.begin(), path.end());
+        auto* button = dynamic_cast<UIW_BUTTON*>(Walk(line, full));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->Command(), code) << path.back();
+    }
+    std::set<EVENT_TYPE> expected = {10000, 10024, S_CLOSE, 10203, 10204, 10205, 10206};
+    for (int r = 0; r < 10; ++r) {
+        expected.insert(10180 + r);
+        expected.insert(10190 + r);
+    }
+    EXPECT_EQ(Commands(line), expected);
+    // The number fields take 20 characters and no input mask.
+    for (const char* field : {"FLD_MSN0", "FLD_MSN9", "FLD_DDINUMBER"}) {
+        auto* f = dynamic_cast<UIW_STRING*>(Walk(line, {field}));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->MaxLength(), 20);
+        EXPECT_TRUE(static_cast<QLineEdit*>(f->Widget())->inputMask().isEmpty());
+    }
+}
+
 TEST_F(StoredWindowsTest, windowOptions) {
     for (const char* name : {"SERVICE_SELECTION", "ABOUT_WINDOW", "RESET", "ORVEX_MONEY",
-                             "GENERAL_SETUP", "EXTENSION_SETUP"}) {
+                             "GENERAL_SETUP", "EXTENSION_SETUP", "LINE_SETUP"}) {
         UIW_WINDOW window(name);
         EXPECT_TRUE(window.IsModal()) << name;
     }
@@ -255,7 +375,7 @@ TEST_F(StoredWindowsTest, windowOptions) {
 
 TEST_F(StoredWindowsTest, windowsWithHelpHaveTheirTopic) {
     for (const char* name : {"ORVEX_CONTROL", "SERVICE_SELECTION", "ORVEX_MONEY", "ORVEX_PREF",
-                             "GENERAL_SETUP", "EXTENSION_SETUP"}) {
+                             "GENERAL_SETUP", "EXTENSION_SETUP", "LINE_SETUP"}) {
         UIW_WINDOW window(name);
         EXPECT_EQ(std::string(window.HelpContext()), name);
         QFile page(QString::fromStdString(":" + storage->Root() + "/help/" + name + ".html"));
@@ -266,7 +386,7 @@ TEST_F(StoredWindowsTest, windowsWithHelpHaveTheirTopic) {
 TEST_F(StoredWindowsTest, messagesTheseWindowsShowHaveTexts) {
     ZIL_LANGUAGE errors("MSGError");
     ASSERT_TRUE(errors.Exists());
-    for (int n : {0, 1, 2, 3, 4, 6, 7, 17, 23, 24, 32, 33, 34, 35, 36, 37})
+    for (int n : {0, 1, 2, 3, 4, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23, 24, 32, 33, 34, 35, 36, 37})
         EXPECT_STRNE(errors.GetMessage(n), "") << "MSGError " << n;
     ZIL_LANGUAGE control("MSGControl");
     ASSERT_TRUE(control.Exists());
