@@ -661,6 +661,7 @@ private:
     uchar CtiSet(uchar what, const uchar* data, uchar length);
     uchar CtiSet(uchar what, uchar which, const uchar* data, uchar length);
     uchar CtiReply(uchar sent);
+    uchar CtiReport(uchar sent, uchar item);
     void ActionMessage();
 
     // Sequences.
@@ -699,6 +700,12 @@ private:
     std::uint32_t timeoutTarget;
     bool messageOverrun;  // the last message had more data than messageBuffer holds
     bool chargesReceived; // a counter reply was acted on during the last counter read
+    // What the last ActionMessage acted on: the reply code (0 when the message was ignored)
+    // and, for a CTI report, its item and the byte after it. A read succeeds only on the reply
+    // it asked for.
+    uchar actedCode;
+    uchar actedItem;
+    uchar actedValue;
     uchar orvexOK;
     uchar data_saved_in_eeprom;
     uchar orvexReady;

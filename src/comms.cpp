@@ -68,9 +68,9 @@ size_t BoundedLength(const char* text, size_t limit) {
 ORVEX_COMMS::ORVEX_COMMS(SERIAL* useChannel, uchar thisWaitIndicator)
     : UIW_WINDOW("COMMS_STATUS"), percentDone(0), byteTotal(0), byteDone(0), channel(useChannel),
       thisData(nullptr), receivePointer(0), messageBuffer(), timeoutTarget(0),
-      messageOverrun(false), chargesReceived(false), orvexOK(0), data_saved_in_eeprom(0),
-      orvexReady(0), string(), tempString(), tempBuff(), controlMsgTable("MSGCONTROL"),
-      orvex_msg(nullptr), configuration(), extension(), charging() {
+      messageOverrun(false), chargesReceived(false), actedCode(0), actedItem(0), actedValue(0),
+      orvexOK(0), data_saved_in_eeprom(0), orvexReady(0), string(), tempString(), tempBuff(),
+      controlMsgTable("MSGCONTROL"), orvex_msg(nullptr), configuration(), extension(), charging() {
     if (eventManager != nullptr) {
         eventManager->WaitCursor();
     }
@@ -242,22 +242,30 @@ uchar ORVEX_COMMS::CtiSet(uchar what, uchar which, const uchar* data, uchar leng
 void ORVEX_COMMS::ActionMessage() {
     // A reply is acted upon only when the bytes received cover its layout; a shorter one, or
     // one longer than the buffer, is ignored like an unknown code.
+    actedCode = 0;
+    actedItem = 0;
+    actedValue = 0;
     if (receivePointer == 0 || messageOverrun) {
         return;
     }
-    switch (messageBuffer[0]) {
+    const uchar code = messageBuffer[0];
+    switch (code) {
     case RSP_ACK:
         orvexOK = 1;
+        actedCode = code;
         break;
     case RSP_READY:
         orvexOK = 1;
         orvexReady = 1;
+        actedCode = code;
         break;
     case RSP_NOT_READY:
         orvexOK = 0;
         orvexReady = 0;
+        actedCode = code;
         break;
     case RSP_NOP:
+        actedCode = code;
         break;
     case RSP_CHARGES:
         if (receivePointer >= CHARGES_REPLY && thisData != nullptr) {
@@ -265,6 +273,7 @@ void ORVEX_COMMS::ActionMessage() {
             SetCharging();
             chargesReceived = true;
             orvexOK = 1;
+            actedCode = code;
         }
         break;
     case RSP_EXTENSION:
@@ -272,6 +281,7 @@ void ORVEX_COMMS::ActionMessage() {
             CopyBuffer(extension.confBuff, messageBuffer + 1, sizeof extension.confBuff);
             SetExtensionConfiguration();
             orvexOK = 1;
+            actedCode = code;
         }
         break;
     case RSP_BASE:
@@ -279,13 +289,16 @@ void ORVEX_COMMS::ActionMessage() {
             CopyBuffer(configuration.confBuff, messageBuffer + 1, sizeof configuration.confBuff);
             SetBaseConfiguration();
             orvexOK = 1;
+            actedCode = code;
         }
         break;
     case RSP_DONE:
         orvexOK = 1;
+        actedCode = code;
         break;
     case RSP_EEPROM_SAVED:
         data_saved_in_eeprom = 1;
+        actedCode = code;
         break;
     case MSG_CTI: {
         if (receivePointer < CTI_VALUE_REPORT || messageBuffer[1] != CTI_REPORT ||
@@ -293,6 +306,8 @@ void ORVEX_COMMS::ActionMessage() {
             break;
         }
         const uchar value = messageBuffer[3];
+        actedItem = messageBuffer[2];
+        actedValue = value;
         switch (messageBuffer[2]) {
         case CTI_ITEM_MEMORY: {
             const uchar n = messageBuffer[4];
@@ -302,6 +317,7 @@ void ORVEX_COMMS::ActionMessage() {
             }
             char* text = DecodeMemory(messageBuffer + 4, value);
             thisData->SetMemoryDigit(value, text);
+            actedCode = code;
             break;
         }
         case CTI_ITEM_ALARM:
@@ -315,6 +331,7 @@ void ORVEX_COMMS::ActionMessage() {
                 }
                 thisData->SetKey(0, static_cast<uchar>(value - 1));
             }
+            actedCode = code;
             break;
         case CTI_ITEM_DAYNIGHT:
             if (value == 0) {
@@ -322,6 +339,7 @@ void ORVEX_COMMS::ActionMessage() {
             } else if (value == 1) {
                 thisData->SetNight();
             }
+            actedCode = code;
             break;
         default:
             break;
@@ -370,9 +388,19 @@ uchar ORVEX_COMMS::CtiReply(uchar sent) {
     return COMMS_OK;
 }
 
+// Ends a CTI query whose frame went out with result `sent`: like CtiReply, but only the report
+// of the item asked for answers it. Any other complete message ("not ready", a report too short
+// to act on) leaves the query unanswered: 252.
+uchar ORVEX_COMMS::CtiReport(uchar sent, uchar item) {
+    if (uchar r = CtiReply(sent); r != COMMS_OK) {
+        return r;
+    }
+    return actedCode == MSG_CTI && actedItem == item ? COMMS_OK : COMMS_NOT_READY;
+}
+
 uchar ORVEX_COMMS::GetDayNight() {
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiQuery(CTI_ITEM_DAYNIGHT));
+    return CtiReport(CtiQuery(CTI_ITEM_DAYNIGHT), CTI_ITEM_DAYNIGHT);
 }
 
 uchar ORVEX_COMMS::SetDayNight() {
@@ -383,7 +411,7 @@ uchar ORVEX_COMMS::SetDayNight() {
 
 uchar ORVEX_COMMS::LocalGetAlarm() {
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiQuery(CTI_ITEM_ALARM));
+    return CtiReport(CtiQuery(CTI_ITEM_ALARM), CTI_ITEM_ALARM);
 }
 
 uchar ORVEX_COMMS::LocalSetAlarm() {
@@ -401,7 +429,9 @@ uchar ORVEX_COMMS::LocalSetAlarm() {
 
 uchar ORVEX_COMMS::LocalGetMemory(uchar thisMemory) {
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiQuery(CTI_ITEM_MEMORY, thisMemory));
+    const uchar r = CtiReport(CtiQuery(CTI_ITEM_MEMORY, thisMemory), CTI_ITEM_MEMORY);
+    // A report on another memory was stored there, but this one is still unread.
+    return r == COMMS_OK && actedValue != thisMemory ? COMMS_NOT_READY : r;
 }
 
 uchar ORVEX_COMMS::LocalSetMemory(uchar thisMemory) {
@@ -432,7 +462,11 @@ uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
         result = GetMessage();
         if (result == COMMS_OK) {
             ActionMessage();
-            break;
+            if (actedCode == RSP_BASE) {
+                break;
+            }
+            // Answered, but not with the record ("not ready", or too short to decode).
+            result = COMMS_NOT_READY;
         }
     }
     if (result != COMMS_OK) {
@@ -477,10 +511,14 @@ uchar ORVEX_COMMS::LocalGetExtensionConfiguration() {
     }
     for (int record = 0; record < EXTENSIONS; ++record) {
         StartTimeout(RECORD_TIMEOUT);
+        // Either way the records received so far stay decoded.
         if (uchar r = GetMessage(); r != COMMS_OK) {
-            return r; // the records received so far stay decoded
+            return r;
         }
         ActionMessage();
+        if (actedCode != RSP_EXTENSION) {
+            return COMMS_NOT_READY; // the telephone system did not hand over its records
+        }
     }
     return COMMS_OK;
 }

@@ -43,19 +43,19 @@ const char* const faultNames[] = {"Lose", "Cut", "Short", "NotReady", "HangUp", 
 constexpr uchar X = 0xFE; // not in this table
 const uchar expected[][5] = {
     // LOSE, CUT, SHORT, NOT_READY, HANG_UP
-    {252, 252, 0, 252, 255},   // GetBase: no status
-    {252, 252, 0, 252, 255},   // SetBase
-    {252, 252, 0, 252, 255},   // GetExtensions
+    {252, 252, 252, 252, 255}, // GetBase: no status; a record too short is no record
+    {252, 252, 0, 252, 255},   // SetBase: any complete answer will do
+    {252, 252, 252, 252, 255}, // GetExtensions: the mode report too short
     {252, 252, 0, 252, 255},   // SetExtensions
     {252, 252, 0, 252, 255},   // SetExtension
     {253, 253, 252, 252, 255}, // GetCosts: no poll; a reply without counters is no success
     {255, 255, 255, 255, 255}, // ResetCost: the read failed, nothing is written
     {255, 255, 255, 255, 255}, // ResetCosts
-    {253, 253, 0, 0, 253},     // GetMemory: one try; any complete message ends it
-    {253, 253, 0, 0, 253},     // SetMemory
-    {253, 253, 0, 0, 253},     // GetMemories
+    {253, 253, 252, 252, 253}, // GetMemory: one try, answered only by its report
+    {253, 253, 0, 0, 253},     // SetMemory: one try; any complete message ends it
+    {253, 253, 252, 252, 253}, // GetMemories
     {253, 253, 0, 0, 253},     // SetMemories
-    {253, 253, 0, 0, 253},     // CheckDayOrNight
+    {253, 253, 252, 252, 253}, // CheckDayOrNight
     {0, 0, 0, 0, 0},           // ResetOrvex: no answer awaited
     {252, 252, 0, 252, 255},   // SaveConfiguration: the status poll first
 };

@@ -40,7 +40,9 @@ TEST_F(Framing, MessagesGoOutInBlocksOfFourAfterAPauseEach) {
     std::thread send([&] { EXPECT_EQ(Probe().Send(base), COMMS_OK); });
     const Bytes wire = Sent(156);
     send.join();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(39 * 30));
+    // The pause counts whole ticks of the millisecond tick count: it may begin up to 1 ms into
+    // its first tick, so each lasts more than 29 ms.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(39 * 29));
     ASSERT_EQ(wire.size(), 156u);
     for (size_t b = 0; b < 39; ++b) {
         EXPECT_EQ(wire[4 * b], b < 38 ? 0x03 : 0x83) << b;

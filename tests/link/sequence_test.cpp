@@ -90,6 +90,78 @@ TEST_F(Sequences, NotReadyTwiceStillReads) {
     EXPECT_EQ(Count(2), 3u);
 }
 
+TEST_F(Sequences, ABaseReadSucceedsOnlyWhenTheRecordCame) {
+    // The base record answered by something else: "not ready", a record cut short (a complete
+    // message of 40 bytes), or lost. Each such answer is a failed try; the last try decides.
+    struct Case {
+        const char* name;
+        std::vector<Fault> faults;
+        uchar result;
+        size_t baseRequests;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"not ready three times", {{FaultKind::NotReady, 0x17, 0, 3, 0}}, 252, 3, false},
+        {"too short three times", {{FaultKind::Short, 0x17, 0, 3, 40}}, 252, 3, false},
+        {"not ready twice, then the record", {{FaultKind::NotReady, 0x17, 0, 2, 0}}, 0, 3, true},
+        {"not ready twice, then nothing",
+         {{FaultKind::NotReady, 0x17, 0, 2, 0}, {FaultKind::Lose, 0x17, 0, 1, 0}},
+         253,
+         3,
+         false},
+        {"the alarm query not ready", {{FaultKind::NotReady, 0xCC, 1, 1, 0}}, 252, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto base = pbxsim::Simulator::factoryBase();
+        base[94] = 43; // the country code, so that a decode shows
+        sim->setBase(0, base);
+        sim->clearRequests();
+        for (const Fault& f : c.faults) {
+            sim->addFault(f);
+        }
+        ORVEX_DATA read;
+        read.SetDay();
+        EXPECT_EQ(Conversation().GetBaseConfiguration(&read), c.result);
+        EXPECT_EQ(Count(10), c.baseRequests);
+        // Only a record that arrived whole was decoded.
+        EXPECT_EQ(read.GetNational(), c.decoded ? 43 : 49);
+    }
+}
+
+TEST_F(Sequences, AnExtensionReadInterruptedByNotReadyFails) {
+    FillSimulator();
+    sim->addFault({FaultKind::NotReady, 0x16, 3, 1, 0});
+    EXPECT_EQ(Conversation().GetExtensionConfiguration(&data), COMMS_NOT_READY);
+    for (uchar e = 0; e < 8; ++e) {
+        EXPECT_EQ(data.GetBarring(e), e < 3 ? e % 5 : 0) << int(e);
+    }
+}
+
+TEST_F(Sequences, CtiQueriesSucceedOnlyOnTheirOwnReport) {
+    data.SetDay();
+    // The day/night query answered "not ready": the selection stays.
+    sim->setMode(1);
+    sim->addFault({FaultKind::NotReady, 0xCC, 0, 1, 0});
+    EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_NOT_READY);
+    EXPECT_EQ(data.GetDay(), 1);
+    // Answered by the alarm report instead.
+    sim->expect({0xCC, 6, 7, 0xFF}, {{0xCC, 8, 5, 0, 0xFF}});
+    EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_NOT_READY);
+    EXPECT_EQ(data.GetDay(), 1);
+    // A memory query answered with the report of another memory: that one is stored, the one
+    // asked for is still unread.
+    sim->expect({0xCC, 6, 3, 9, 0xFF}, {{0xCC, 8, 3, 10, 2, 0x47, 0, 0xFF, 0, 0, 0xFF}});
+    EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_NOT_READY);
+    EXPECT_STREQ(data.GetMemoryDigit(10), "47");
+    EXPECT_STREQ(data.GetMemoryDigit(9), "");
+    sim->expect({0xCC, 6, 3, 9, 0xFF}, {{0x13}});
+    EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_NOT_READY);
+    // Its own report, even one that changes nothing, answers the query.
+    sim->expect({0xCC, 6, 7, 0xFF}, {{0xCC, 8, 7, 2, 0xFF}});
+    EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_OK);
+}
+
 TEST_F(Sequences, AnExtensionWriteAnsweredNotReadyThreeTimesFails) {
     // Read literally this answered 0; a write the telephone system refused is no success.
     sim->addFault({FaultKind::NotReady, 0x11, 0, 3, 0});
