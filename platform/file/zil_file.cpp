@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,43 @@ int CreateTemp(const std::string& target, std::string& temp) {
     return -1;
 }
 
+// Opens path read only, and only when it is a regular file: a named pipe, a terminal or another
+// device would block the program or read without end, and a directory is no file to read. The
+// open itself must not wait (a pipe without a writer), so it is made non-blocking and without
+// taking a controlling terminal; a regular file then reads as usual. Answers the descriptor, or
+// -1 with err set.
+int OpenRegular(const char* path, int& err) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    struct stat st;
+    err = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (err == 0 && !S_ISREG(st.st_mode))
+        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (err == 0) {
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            err = errno;
+    }
+    if (err != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A write beyond the process's file-size limit must fail like a full disk; by default the
+// system ends the process with SIGXFSZ instead, losing everything held in memory. Ignored
+// before every writer starts, unless the program has a handler of its own.
+void KeepFileSizeLimitFromEndingTheProgram() {
+    struct sigaction current;
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+        current.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
+}
+
 } // namespace
 
 ZIL_FILE::ZIL_FILE(const char* path, MODE openMode) : mode(openMode) {
@@ -94,19 +132,7 @@ ZIL_FILE::ZIL_FILE(const char* path, MODE openMode) : mode(openMode) {
         return;
     }
     if (mode == READ_ONLY) {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error = errno;
-            return;
-        }
-        // A directory opens on this system but is no file to read.
-        struct stat st;
-        int err = ::fstat(fd, &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? EISDIR : 0);
-        if (err != 0) {
-            error = err;
-            ::close(fd);
-            fd = -1;
-        }
+        fd = OpenRegular(path, error);
         return;
     }
 
@@ -122,15 +148,25 @@ ZIL_FILE::ZIL_FILE(const char* path, MODE openMode) : mode(openMode) {
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return;
     }
+    // The file is replaced by renaming, which asks only the directory. A file the user may not
+    // write (write-protected, another user's, append-only) must stay as it is: what a plain
+    // open for writing refuses, the writer refuses too. The open changes nothing in the file.
+    if (exists) {
+        int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0) {
+            error = errno;
+            return;
+        }
+        ::close(probe);
+    }
+    KeepFileSizeLimitFromEndingTheProgram();
 
     // An existing file keeps its content until it is overwritten, so its copy starts the work.
     int source = -1;
     if (mode == READ_WRITE_EXISTING) {
-        source = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-        if (source < 0) {
-            error = errno;
+        source = OpenRegular(target.c_str(), error);
+        if (source < 0)
             return;
-        }
     }
 
     int work = CreateTemp(target, temp);

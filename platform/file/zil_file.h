@@ -1,9 +1,12 @@
 // The binary file object: one file, opened for one operation, read or written in raw blocks.
 //
-// A reader reads the file in place. A writer never touches its target until it is committed:
-// it writes to a temporary file beside the target, and Close() replaces the target with it only
-// when every write succeeded and the data reached the disk. A writer deleted without Close()
-// discards the temporary file, so a failed or abandoned save leaves the old file as it was.
+// A reader reads a regular file in place; anything else (a named pipe, a terminal, a device, a
+// directory) does not open, and opening never waits. A writer never touches its target until
+// it is committed: it writes to a temporary file beside the target, and Close() replaces the
+// target with it only when every write succeeded and the data reached the disk. A writer
+// deleted without Close() discards the temporary file, so a failed or abandoned save leaves the
+// old file as it was. A target that exists but that a plain open for writing would refuse does
+// not open. A write past the process's file-size limit fails like one on a full disk.
 #pragma once
 
 #include <cstddef>

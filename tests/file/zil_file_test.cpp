@@ -4,10 +4,14 @@
 #include "scratch.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -183,6 +187,114 @@ TEST_F(ZilFile, FailedWriteMakesTheCommitFail) {
     EXPECT_EQ(WEXITSTATUS(status), 15);
     EXPECT_EQ(ReadBytes(Path("f")), B("old"));
     EXPECT_EQ(Files(), std::vector<std::string>{"f"});
+}
+
+// Runs `body` in a child process (this test program has one thread, so a fork is safe) that
+// ends after `seconds` at the latest; answers its exit code, or 128 + the signal that ended it.
+template <typename Body> int InChild(Body body, unsigned seconds = 10) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(seconds);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Anything but a regular file is refused at once: a named pipe without a writer, a terminal,
+// a device. Opening one of them plainly would block or read without end.
+TEST_F(ZilFile, OnlyARegularFileIsRead) {
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    int master = -1;
+    int slave = -1;
+    char terminal[128];
+    ASSERT_EQ(::openpty(&master, &slave, terminal, nullptr, nullptr), 0);
+    for (std::string path : {Path("pipe"), std::string(terminal), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const int code = InChild([&] {
+            ZIL_FILE reader(path.c_str(), ZIL_FILE::READ_ONLY);
+            char buffer[8];
+            if (reader.IsOpen() || reader.Error() == 0 || reader.Read(buffer, 1, 1) != 0)
+                return 1;
+            // Nor is such a file the source of a writer's copy.
+            ZIL_FILE writer(path.c_str(), ZIL_FILE::READ_WRITE_EXISTING);
+            return writer.IsOpen() ? 2 : 0;
+        });
+        EXPECT_EQ(code, 0) << (code == 128 + SIGALRM ? "blocked" : "opened");
+    }
+    ::close(master);
+    ::close(slave);
+    EXPECT_EQ(Files(), std::vector<std::string>{"pipe"});
+}
+
+// Under a file-size limit a save fails like one on a full disk: no signal ends the program,
+// the old file stays, no temporary file is left.
+TEST_F(ZilFile, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram) {
+    const Bytes old(300, 'o');
+    WriteBytes(Path("f"), old);
+    for (ZIL_FILE::MODE mode : {ZIL_FILE::READ_WRITE_CREATE, ZIL_FILE::READ_WRITE_EXISTING}) {
+        const std::string path = Path("f");
+        const int code = InChild([&] {
+            std::signal(SIGXFSZ, SIG_DFL); // as a program starts
+            struct rlimit limit = {100, 100};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ZIL_FILE file(path.c_str(), mode);
+            const std::string block(150, 'x');
+            file.Write(block.data(), block.size(), 1);
+            return file.Close() ? 1 : (file.Error() == EFBIG ? 0 : 2);
+        });
+        EXPECT_EQ(code, 0) << (code == 128 + SIGXFSZ ? "ended by SIGXFSZ" : "");
+        EXPECT_EQ(ReadBytes(Path("f")), old);
+        EXPECT_EQ(Files(), std::vector<std::string>{"f"});
+    }
+}
+
+// A file the user may not write is not replaced, although the directory would allow the
+// rename: a write-protected file of the user's own, and another user's file. Run as an
+// unprivileged user; as root the child gives up its privileges first.
+TEST_F(ZilFile, AFileThePlainOpenWouldRefuseIsNotReplaced) {
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    const gid_t nogroup = 65534;
+    // The directory lets the user create the temporary file and rename it.
+    ::chmod(dir.path.c_str(), 0777);
+    WriteBytes(Path("mine"), B("old"));
+    ::chmod(Path("mine").c_str(), 0444);
+    if (root) {
+        ::chown(Path("mine").c_str(), nobody, nogroup);
+        WriteBytes(Path("theirs"), B("old"));
+        ::chmod(Path("theirs").c_str(), 0644);
+    }
+    for (const char* name : {"mine", "theirs"}) {
+        if (!root && std::string(name) == "theirs")
+            continue; // no other user's file to be had without privileges
+        SCOPED_TRACE(name);
+        struct stat before;
+        ASSERT_EQ(::stat(Path(name).c_str(), &before), 0);
+        const std::string path = Path(name);
+        for (ZIL_FILE::MODE mode : {ZIL_FILE::READ_WRITE_CREATE, ZIL_FILE::READ_WRITE_EXISTING}) {
+            const int code = InChild([&] {
+                if (root && (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 ||
+                             ::setuid(nobody) != 0))
+                    return 77;
+                ZIL_FILE file(path.c_str(), mode);
+                const bool opened = file.IsOpen();
+                file.Write("new");
+                const bool committed = file.Close();
+                return opened || committed ? 1 : (file.Error() == EACCES ? 0 : 2);
+            });
+            if (code == 77)
+                GTEST_SKIP() << "could not give up root privileges in the child";
+            EXPECT_EQ(code, 0);
+        }
+        struct stat after;
+        ASSERT_EQ(::stat(Path(name).c_str(), &after), 0);
+        EXPECT_EQ(ReadBytes(Path(name)), B("old"));
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+    }
+    EXPECT_EQ(Files().size(), root ? 2u : 1u) << "no temporary file left";
 }
 
 } // namespace
