@@ -1287,6 +1287,10 @@ extern uchar comms[5];               // [1..4]: 1 when the port opened at the st
 extern char password[PASSWORD_CHARS + 1]; // access password, empty when none is set
 extern const char _fileName[];            // the GUI data file, "p_conf.dat"
 
+// The start-up probe (module conf.cpp): opens COM4 down to COM1 in turn, sets comms[p] to
+// whether port p opened and leaves activePort on the lowest that did (unchanged when none did).
+void ProbePorts();
+
 // ============================================================================================
 // 7. Settings file "default.cfg", module utils.cpp
 // ============================================================================================

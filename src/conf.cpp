@@ -40,6 +40,21 @@ SERIAL* NewChannel(uchar port) {
     return new SERIAL(port, rate9600, 8, parityNone, stopOne);
 }
 
+} // namespace
+
+void ProbePorts() {
+    // From COM4 down, so that activePort ends on the lowest port that opened.
+    for (uchar p = 4; p >= 1; --p) {
+        SERIAL* probe = NewChannel(p);
+        comms[p] = probe->validPort ? 1 : 0;
+        if (probe->validPort)
+            activePort = p;
+        delete probe;
+    }
+}
+
+namespace {
+
 // A status window of one attempt: shown while it lives, taken off and deleted at its end.
 struct STATUS_WINDOW {
     explicit STATUS_WINDOW(SERIAL* channel) : link(new ORVEX_COMMS(channel, 0)) {
@@ -85,14 +100,7 @@ int UI_APPLICATION::Main() {
     confData = new ORVEX_DATA();
     copyData = new ORVEX_DATA();
 
-    // Probe from COM4 down, so that activePort ends on the lowest port that opened.
-    for (uchar p = 4; p >= 1; --p) {
-        SERIAL* probe = NewChannel(p);
-        comms[p] = probe->validPort ? 1 : 0;
-        if (probe->validPort)
-            activePort = p;
-        delete probe;
-    }
+    ProbePorts();
 
     controlCenter = new ORVEX_CONTROL();
     serviceManager->Add(controlCenter->directoryService);

@@ -4,6 +4,9 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +242,41 @@ TEST_F(ControlTest, StartupReadFailingTwiceIsReportedOnce) {
     EXPECT_TRUE(SameImage(*confData, ORVEX_DATA()));
 }
 
+// The start-up read tries twice, the second time without a word; only a second failure is
+// reported, once.
+TEST_F(ControlTest, StartupReadRetriesOnceSilently) {
+    struct Case {
+        const char* name;
+        int lostReports; // day/night reports lost, the first step of each attempt
+        std::size_t boxes;
+        int dayNightQueries; // one per attempt, and one more in the extension read
+    };
+    const Case cases[] = {
+        {"fails once, then reads", 1, 1, 1 + 2},
+        {"fails twice", 2, 2, 1 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_test::Reset();
+        sim->clearRequests();
+        sim->addFault({pbxsim::FaultKind::Lose, 0xCC, 0, c.lostReports, 0});
+        Build({MSG_ANSWER_OK, MSG_ANSWER_OK});
+        ASSERT_EQ(Boxes().size(), c.boxes);
+        EXPECT_EQ(Boxes()[0].text, Error(32)); // the question
+        if (c.boxes == 2) {
+            EXPECT_EQ(Boxes()[1].text, Error(2));
+            EXPECT_EQ(Boxes()[1].buttons, MSG_BUTTONS_OK);
+        }
+        int dayNightQueries = 0;
+        for (const auto& r : sim->requests())
+            dayNightQueries += r == pbxsim::Bytes{0xCC, 6, 7, 0xFF} ? 1 : 0;
+        EXPECT_EQ(dayNightQueries, c.dayNightQueries); // never a third attempt
+        EXPECT_EQ(MemoryQueries(*sim, 60), c.boxes == 1 ? 1 : 0);
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        control = nullptr;
+    }
+}
+
 TEST_F(ControlTest, StartupQuestionCancelledReadsNothing) {
     Build({MSG_ANSWER_CANCEL});
     EXPECT_TRUE(sim->requests().empty());
@@ -339,6 +377,29 @@ TEST_F(ControlTest, LoadRefreshesThePanelAndShortFilesChangeNothing) {
     EXPECT_TRUE(SameImage(before, *confData));
 }
 
+// A named pipe or a terminal chosen in the Open dialog is refused at once, as a file that
+// cannot be read; reading one would block the program.
+TEST_F(ControlTest, OnlyRegularFilesAreLoaded) {
+    Build();
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    int master = -1;
+    int slave = -1;
+    char terminal[128];
+    ASSERT_EQ(::openpty(&master, &slave, terminal, nullptr, nullptr), 0);
+    const ORVEX_DATA before = *confData;
+    for (const std::string& path : {dir / "pipe", std::string(terminal)}) {
+        SCOPED_TRACE(path);
+        ui_test::Reset();
+        ui_test::AnswerFileDialogs({path});
+        Command(CMD_FILE_OPEN_CONFIG);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, Error(35));
+        EXPECT_TRUE(SameImage(before, *confData));
+    }
+    ::close(master);
+    ::close(slave);
+}
+
 TEST_F(ControlTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     Build();
     WriteBytes(dir / "keep", {1, 2, 3});
@@ -365,15 +426,56 @@ TEST_F(ControlTest, FirstStartCreatesTheFileAndSetsThePassword) {
     EXPECT_EQ(ReadBytes(dir / "default.cfg").size(), 4369u);
 }
 
+// A settings file that is there but cannot be read (a directory, a named pipe, which would
+// block the start) is treated as at a first start, but neither replaced nor written at exit.
 TEST_F(ControlTest, UnreadableSettingsFileIsLeftAlone) {
-    std::filesystem::remove(dir / "default.cfg");
-    std::filesystem::create_directory(dir / "default.cfg");
-    Build({MSG_ANSWER_OK, MSG_ANSWER_CANCEL});
-    EXPECT_EQ(Boxes()[0].text, Error(4));
-    EXPECT_STREQ(password, FIRST_START_PASSWORD);
-    UI_WINDOW_OBJECT::windowManager->Teardown();
-    control = nullptr;
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "default.cfg"));
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "named pipe" : "directory");
+        ui_test::Reset();
+        std::memset(password, 0, sizeof password);
+        std::filesystem::remove(dir / "default.cfg");
+        if (pipe)
+            ASSERT_EQ(::mkfifo((dir / "default.cfg").c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(dir / "default.cfg");
+        Build({MSG_ANSWER_OK, MSG_ANSWER_CANCEL});
+        ASSERT_GE(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, Error(4));
+        EXPECT_STREQ(password, FIRST_START_PASSWORD);
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        control = nullptr;
+        const auto type = std::filesystem::status(dir / "default.cfg").type();
+        EXPECT_EQ(type,
+                  pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    }
+}
+
+// The start-up probe on a PC where only COM2 and COM3 open.
+TEST_F(ControlTest, ProbeRecordsThePortsThatOpenAndTakesTheLowest) {
+    int master[2] = {-1, -1};
+    int slave[2] = {-1, -1};
+    char name[2][128];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(::openpty(&master[i], &slave[i], name[i], nullptr, nullptr), 0);
+    ::setenv("PBXDESK_COM1", (dir / "no-such-device").c_str(), 1);
+    ::setenv("PBXDESK_COM2", name[0], 1);
+    ::setenv("PBXDESK_COM3", name[1], 1);
+    ::setenv("PBXDESK_COM4", (dir / "no-such-device").c_str(), 1);
+    std::memset(comms, 0xEE, sizeof comms);
+    comms[0] = 0;
+    activePort = 0;
+    ProbePorts();
+    EXPECT_EQ(std::vector<int>(comms, comms + 5), (std::vector<int>{0, 0, 1, 1, 0}));
+    EXPECT_EQ(activePort, 2);
+    EXPECT_TRUE(Boxes().empty());
+    ::setenv("PBXDESK_COM1", sim->path().c_str(), 1);
+    ::setenv("PBXDESK_COM2", (dir / "no-such-device").c_str(), 1);
+    ::unsetenv("PBXDESK_COM3");
+    ::unsetenv("PBXDESK_COM4");
+    for (int i = 0; i < 2; ++i) {
+        ::close(master[i]);
+        ::close(slave[i]);
+    }
 }
 
 TEST_F(ControlTest, StoredPortFallsBackToAPortThatOpened) {

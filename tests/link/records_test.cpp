@@ -176,6 +176,77 @@ TEST_F(Records, TheBaseRecordIsBuiltFromTheSelectedConfiguration) {
     EXPECT_EQ(std::string(full.begin() + 62, full.begin() + 82), "98765432109876543210");
 }
 
+// With night selected the record comes from the night configuration, except the door-unit
+// type and the music on hold, which exist once, in the day configuration.
+TEST_F(Records, TheNightBaseRecordTakesTheDayOnlyFieldsFromTheDay) {
+    struct Case {
+        const char* name;
+        uchar protocol; // 0 1TR6, 1 EDSS1
+        uchar standard; // 1 point-to-multipoint, 0 point-to-point
+        uchar group3;   // expected eaz_gruppe[3]
+        uchar ring3;    // expected msn_ring[3]
+    };
+    const Case cases[] = {
+        {"1TR6 point-to-multipoint", 0, 1, 0x10, 2},
+        {"1TR6 point-to-point", 0, 0, 0, 0},
+        {"EDSS1 point-to-point", 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ORVEX_DATA d;
+        probe().Use(&d);
+        // Every per-mode field differs between day and night; the day-only fields are set
+        // while day is selected and away from their factory values.
+        const auto fill = [&d](uchar standard, uchar protocol, const char* msn, uchar op,
+                               const char* ddi, uchar key, uchar order, uchar sound) {
+            d.SetStandardType(standard);
+            d.SetProtocolType(protocol);
+            ASSERT_EQ(d.SetMSNNumber(msn, 0), 0);
+            for (uchar j = 0; j < 8; ++j) {
+                d.ClearOperatorKey(j);
+                d.ClearKey(0, j);
+                d.ClearEAZOrder(3, j);
+                d.ClearMSNOrder(3, j);
+            }
+            d.SetOperatorKey(op);
+            d.SetKey(0, key);
+            ASSERT_EQ(d.SetDDINumber(ddi), 0);
+            for (uchar s = 0; s < 5; ++s) {
+                d.ClearEAZSound(3, s);
+                d.ClearMSNSound(3, s);
+            }
+            d.SetEAZOrder(3, order);
+            d.SetEAZSound(3, sound);
+            d.SetMSNOrder(3, static_cast<uchar>(7 - order));
+            d.SetMSNSound(3, static_cast<uchar>(4 - sound));
+        };
+        d.SetDay();
+        fill(1, 1, "111", 7, "999999", 6, 6, 4);
+        d.SetTfeType(0); // bell
+        d.SetMohType(2); // external, from extension 26
+        for (uchar j = 0; j < 8; ++j) {
+            d.ClearMoh(j);
+        }
+        d.SetMoh(5);
+        d.SetNight();
+        fill(c.standard, c.protocol, "222", 1, "0301", 2, 4, 2);
+
+        const Bytes r = probe().BuildBase();
+        EXPECT_EQ(r[0], c.standard == 1 ? 0 : 1);
+        EXPECT_EQ(r[2], c.protocol);
+        EXPECT_EQ(r[5], 23); // a bell (day) on the night's key 0 extension
+        EXPECT_EQ(Bytes(r.begin() + 6, r.begin() + 11), (Bytes{0x22, 0xF2, 0xFF, 0xFF, 0xFF}));
+        EXPECT_EQ(r[56], 0);
+        EXPECT_EQ(r[93], 6); // the day's external music source
+        EXPECT_EQ(r[59], 22);
+        EXPECT_EQ(r[60], 0);
+        EXPECT_EQ(r[61], 4);
+        EXPECT_EQ(std::string(r.begin() + 62, r.begin() + 67), std::string("0301\0", 5));
+        EXPECT_EQ(r[83 + 3], c.group3);
+        EXPECT_EQ(r[101 + 3], c.ring3);
+    }
+}
+
 TEST_F(Records, AReceivedBaseRecordDecodesIntoTheSelectedConfiguration) {
     Bytes r(116, 0);
     r[0] = 0;
