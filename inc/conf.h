@@ -1055,6 +1055,8 @@ public:
     void ActionService(uchar n);
     void OrvexAbout();
     void OrvexProperties();
+    void OrvexParameters(uchar n);
+    void OrvexUser(uchar n);
     void OrvexMoney();
     void OrvexLine();
     void OrvexGeneral();
@@ -1200,6 +1202,139 @@ private:
 // the field's third ancestor (page, notebook, window).
 EVENT_TYPE UpdateFields(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
 
+// ---- Extension parameter window and its sub-windows (modules para.cpp, user.cpp, pin.cpp,
+// spa.cpp, bar.cpp, redirect.cpp) ------------------------------------------------------------
+//
+// The parameter window gathers the settings of one extension (index 0 to 7) and opens a
+// sub-window for each; the sub-windows edit confData directly and report their end to it. The
+// parameter window takes no snapshot of its own: the main window's snapshot, taken when it
+// opened it, undoes the sub-windows' changes when the parameter window closes without OK.
+
+class ORVEX_PARAMETER : public UIW_WINDOW {
+public:
+    explicit ORVEX_PARAMETER(uchar extension);
+    ~ORVEX_PARAMETER() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    void SussButton(uchar extension);
+    void SussName(uchar extension);
+    EVENT_TYPE ActionUser(const UI_EVENT& event, uchar extension);
+    EVENT_TYPE ActionService(const UI_EVENT& event, uchar extension);
+    EVENT_TYPE ActionPin(const UI_EVENT& event, uchar extension);
+    EVENT_TYPE ActionSpa(const UI_EVENT& event, uchar extension);
+    EVENT_TYPE ActionRedirect(const UI_EVENT& event, uchar extension);
+    EVENT_TYPE ActionBarring(const UI_EVENT& event, uchar extension);
+    EVENT_TYPE ActionUpdate(const UI_EVENT& event);
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+
+private:
+    UIW_PROMPT* extNumber;        // "EXT_NUMBER"
+    UIW_BUTTON* sourceButton;     // the hidden service window's button being copied
+    UIW_BUTTON* targetButton;     // the button of this window being filled
+    ORVEX_SERVICE* serviceWindow; // hidden: source of the service pictures, freed with this
+    std::shared_ptr<UIW_BUTTON::BITMAP> bitMapArray;
+    const char* _text;
+    uchar thisExtension;
+    uchar upDate; // 1 after OK
+};
+
+// Name and notes of one extension (both exist once, for day and night).
+class ORVEX_USER : public UIW_WINDOW {
+public:
+    explicit ORVEX_USER(uchar extension);
+    ~ORVEX_USER() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+
+private:
+    char buffer[257];
+    UIW_PROMPT* extNumber;
+    uchar thisExtension;
+    UIW_STRING* nameField; // "NAME"
+    UIW_TEXT* noteField;   // "NOTES"
+    uchar upDate;
+};
+
+// PIN of one extension: four characters "0" to "9" (":" and ";" as read from the telephone
+// system also pass).
+class ORVEX_PIN : public UIW_WINDOW {
+public:
+    explicit ORVEX_PIN(uchar extension);
+    ~ORVEX_PIN() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+
+private:
+    UIW_PROMPT* extNumber;
+    UIW_STRING* pin; // "PIN"
+    uchar thisExtension;
+    uchar upDate;
+    ZIL_LANGUAGE* errorMsgTable; // "MSGError": 39 wrong PIN, 17 its title
+};
+
+// Spontaneous trunk seizure of one extension in the selected configuration.
+class ORVEX_SPA : public UIW_WINDOW {
+public:
+    explicit ORVEX_SPA(uchar extension);
+    ~ORVEX_SPA() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+
+private:
+    UIW_PROMPT* extNumber;
+    UIW_BUTTON* spaOn;  // "BTN_ON"
+    UIW_BUTTON* spaOff; // "BTN_OFF"
+    uchar thisExtension;
+    uchar upDate;
+};
+
+// Barring level of one extension in the selected configuration.
+class ORVEX_BARRING : public UIW_WINDOW {
+public:
+    explicit ORVEX_BARRING(uchar extension);
+    ~ORVEX_BARRING() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+
+private:
+    UIW_PROMPT* extNumber;
+    UIW_BUTTON* barNone;          // level 0 "BTN_UNBAR"
+    UIW_BUTTON* barInternational; // level 1 "BTN_NATIONAL"
+    UIW_BUTTON* barNational;      // level 2 "BTN_LOCAL"
+    UIW_BUTTON* barOutgoing;      // level 3 "BTN_OUTBAR"
+    UIW_BUTTON* barAll;           // level 4 "BTN_HALB"
+    uchar thisExtension;
+    uchar upDate;
+};
+
+// Call forwarding of one extension in the selected configuration: target number and type.
+class ORVEX_REDIRECT : public UIW_WINDOW {
+public:
+    explicit ORVEX_REDIRECT(uchar ext);
+    ~ORVEX_REDIRECT() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+    EVENT_TYPE ActionOK(const UI_EVENT& event);
+
+private:
+    UI_MESSAGE_ANSWER Report(UI_MESSAGE_BUTTONS buttons, int title, int message);
+    UI_MESSAGE_ANSWER ReportFormat(UI_MESSAGE_BUTTONS buttons, int message);
+
+    uchar thisExtension;
+    ZIL_LANGUAGE* errorMsgTable; // "MSGError"
+    uchar upDate;
+    UIW_PROMPT* extNumber;
+    UIW_STRING* redirectNumber;
+    UIW_BUTTON* redirectNone;
+    UIW_BUTTON* redirectAlways;
+    UIW_BUTTON* redirectBusy;
+    UIW_BUTTON* redirectAfter;
+    UIW_INTEGER* redirectRings;
+};
+
+// A message text used as a format with exactly one string argument: its first "%s" becomes
+// `argument`, "%%" becomes "%", and nothing else in it is read as a directive.
+std::string FormatWithText(const char* format, const char* argument);
+
 // ============================================================================================
 // 5. Command codes
 // ============================================================================================
@@ -1228,6 +1363,11 @@ inline constexpr EVENT_TYPE CMD_USER_WINDOW = 10043;    // to 10050: extension =
 inline constexpr EVENT_TYPE CMD_UPDATE = 10051;
 inline constexpr EVENT_TYPE CMD_PARAMETER_WINDOW = 10061; // to 10068: extension = code - 10061
 inline constexpr EVENT_TYPE CMD_CANCEL = 10176;
+// Commands of the extension parameter window.
+inline constexpr EVENT_TYPE CMD_PIN_WINDOW = 10071;
+inline constexpr EVENT_TYPE CMD_BARRING_WINDOW = 10080;
+inline constexpr EVENT_TYPE CMD_SPA_WINDOW = 10174;
+inline constexpr EVENT_TYPE CMD_FORWARDING_WINDOW = 10175;
 inline constexpr EVENT_TYPE CMD_PBX_WRITE_MEMORIES = 11210;
 inline constexpr EVENT_TYPE CMD_PBX_READ_MEMORIES = 11211;
 inline constexpr EVENT_TYPE CMD_FILE_OPEN_MEMORIES = 11212;

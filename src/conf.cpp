@@ -181,6 +181,14 @@ EVENT_TYPE ORVEX_CONTROL::Event(const UI_EVENT& event) {
         ActionService(static_cast<uchar>(code - CMD_SERVICE_WINDOW));
         return code;
     }
+    if (code >= CMD_PARAMETER_WINDOW && code < CMD_PARAMETER_WINDOW + EXTENSIONS) {
+        OrvexParameters(static_cast<uchar>(code - CMD_PARAMETER_WINDOW));
+        return code;
+    }
+    if (code >= CMD_USER_WINDOW && code < CMD_USER_WINDOW + EXTENSIONS) {
+        OrvexUser(static_cast<uchar>(code - CMD_USER_WINDOW));
+        return code;
+    }
     switch (code) {
     case CMD_HELP:
         ShowHelp();
@@ -400,6 +408,16 @@ void ORVEX_CONTROL::OrvexGeneral() {
 void ORVEX_CONTROL::OrvexExtension() {
     TakeSnapshot();
     windowManager->Add(new ORVEX_EXTENSION());
+}
+
+void ORVEX_CONTROL::OrvexParameters(uchar n) {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_PARAMETER(n));
+}
+
+void ORVEX_CONTROL::OrvexUser(uchar n) {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_USER(n));
 }
 
 // ---- Transfers -----------------------------------------------------------------------------

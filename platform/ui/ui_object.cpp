@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QValidator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -206,7 +207,12 @@ const char* UIW_STRING::DataGet() {
 }
 
 void UIW_STRING::DataSet(const char* text) {
-    static_cast<QLineEdit*>(widget)->setText(FromAnsi(text)); // cut to the maximum length
+    auto* line = static_cast<QLineEdit*>(widget);
+    // What the field lets the user type does not limit what the program shows in it.
+    const QValidator* typing = line->validator();
+    line->setValidator(nullptr);
+    line->setText(FromAnsi(text)); // cut to the maximum length
+    line->setValidator(typing);
 }
 
 int UIW_STRING::MaxLength() const {

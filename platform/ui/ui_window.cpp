@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QUiLoader>
+#include <QValidator>
 #include <QWheelEvent>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -79,6 +80,39 @@ protected:
         if (isChecked())
             ClearSiblings(owner);
     }
+};
+
+// A field's "typedCharacters": what the user may type or paste into it. Only the characters
+// an edit inserts are checked, so text that the program put there (a PIN read from the telephone
+// system may hold ":" and ";") stays, and can still be edited around. The program's own texts
+// never pass through it (UIW_STRING::DataSet sets them with the validator taken off).
+class UiTypingValidator : public QValidator {
+public:
+    UiTypingValidator(const QString& allowed, QLineEdit* line)
+        : QValidator(line), allowed(allowed), last(line->text()) {
+        QObject::connect(line, &QLineEdit::textChanged, this,
+                         [this](const QString& text) { last = text; });
+    }
+    State validate(QString& input, int&) const override {
+        // The inserted part: what lies between the longest common head and tail of the text
+        // before the edit and the text it would become. A deletion inserts nothing.
+        const qsizetype shorter = std::min(input.size(), last.size());
+        qsizetype head = 0;
+        while (head < shorter && input[head] == last[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head &&
+               input[input.size() - 1 - tail] == last[last.size() - 1 - tail])
+            ++tail;
+        for (qsizetype i = head; i < input.size() - tail; ++i)
+            if (!allowed.contains(input[i]))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QString allowed;
+    QString last; // the text as it stands before the edit being checked
 };
 
 struct Made {
@@ -432,6 +466,9 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
             });
             windowFilter->fields[w] = object;
             line->installEventFilter(windowFilter);
+            const QVariant typed = w->property("typedCharacters");
+            if (typed.isValid())
+                line->setValidator(new UiTypingValidator(typed.toString(), line));
         } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
             object = new UIW_TEXT(n.constData(), w);
         } else if (qobject_cast<QLabel*>(w)) {

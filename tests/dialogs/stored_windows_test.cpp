@@ -283,18 +283,25 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
     }
     EXPECT_EQ(Commands(knock), cw);
 
-    // The main window: every command whose window exists, the panel's service buttons, exit.
+    // The main window: every command whose window exists, the panel's service, name and
+    // settings buttons (and their menu items), exit.
     UIW_WINDOW control("ORVEX_CONTROL");
     std::set<EVENT_TYPE> expected = {10000, 10001, 10002,  11212, 11213, 10011, 10012,
                                      10004, 10005, 11211,  11210, 10013, 10019, 10010,
                                      10023, 10003, L_EXIT, 10018, 10007, 10008, 10009};
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < 8; ++n) {
         expected.insert(10033 + n);
+        expected.insert(10043 + n);
+        expected.insert(10061 + n);
+    }
     EXPECT_EQ(Commands(control), expected);
     static const char* groups[] = {"EXT21", "EXT22", "EXT23", "EXT24",
                                    "EXT25", "EXT26", "EXT27", "EXT28"};
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < 8; ++n) {
         EXPECT_EQ(control.Get(groups[n])->Get<UIW_BUTTON>("SERVICE")->Command(), 10033 + n);
+        EXPECT_EQ(control.Get(groups[n])->Get<UIW_BUTTON>("NAME")->Command(), 10043 + n);
+        EXPECT_EQ(control.Get(groups[n])->Get<UIW_BUTTON>("SETTINGS")->Command(), 10061 + n);
+    }
 }
 
 // The line setup window: the kinds of its controls, that equal names on different pages are

@@ -1,0 +1,51 @@
+// The name and notes window of one extension, opened from the main window's panel or from the
+// extension's parameter window. Name and notes exist once, for day and night.
+#include "conf.h"
+
+#include <cstdio>
+#include <cstring>
+
+ORVEX_USER::ORVEX_USER(uchar extension)
+    : UIW_WINDOW("ORVEX_USER"), buffer{}, extNumber(nullptr), thisExtension(extension),
+      nameField(nullptr), noteField(nullptr), upDate(0) {
+    eventManager->WaitCursor();
+    UI_WINDOW_OBJECT* page = Get("USER_NOTEBOOK")->Get("USER_PAGE");
+    extNumber = page->Get<UIW_PROMPT>("EXT_NUMBER");
+    nameField = page->Get<UIW_STRING>("NAME");
+    noteField = page->Get<UIW_TEXT>("NOTES");
+    char text[16];
+    std::snprintf(text, sizeof text, "2%d", extension + 1);
+    extNumber->DataSet(text);
+    nameField->DataSet(confData->GetName(thisExtension));
+    noteField->DataSet(confData->GetNotes(thisExtension));
+    windowManager->Center(this);
+}
+
+ORVEX_USER::~ORVEX_USER() {
+    windowManager->Event(UI_EVENT(upDate == 1 ? CMD_UPDATE : CMD_CANCEL));
+}
+
+EVENT_TYPE ORVEX_USER::Event(const UI_EVENT& event) {
+    switch (event.type) {
+    case CMD_HELP:
+        ShowHelp();
+        return event.type;
+    case CMD_OK:
+        return ActionOK(event);
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+}
+
+EVENT_TYPE ORVEX_USER::ActionOK(const UI_EVENT& event) {
+    // At most 256 characters through the work buffer; the name keeps 32 of them.
+    std::memset(buffer, 0, sizeof buffer);
+    std::strncpy(buffer, nameField->DataGet(), sizeof buffer - 1);
+    confData->SetName(thisExtension, buffer);
+    std::memset(buffer, 0, sizeof buffer);
+    std::strncpy(buffer, noteField->DataGet(), sizeof buffer - 1);
+    confData->SetNotes(thisExtension, buffer);
+    upDate = 1;
+    eventManager->Put(UI_EVENT(S_CLOSE));
+    return event.type;
+}

@@ -1,0 +1,268 @@
+// The name, PIN, trunk-seizure and barring windows: what they show, what OK stores, and that
+// closing them otherwise changes nothing.
+#include "fixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace {
+constexpr EVENT_TYPE UPDATE = 10051;
+constexpr EVENT_TYPE CANCEL = 10176;
+
+class SubWindowTest : public DialogTest {
+protected:
+    // Opens `window` in front of a receiver that stands for the parameter window.
+    template <class W> W* Open(W* opened) {
+        receiver = new Receiver;
+        UI_WINDOW_OBJECT::windowManager->Add(receiver);
+        UI_WINDOW_OBJECT::windowManager->Add(opened);
+        window = opened;
+        return opened;
+    }
+    void Ok() {
+        Click(window->Get("buttonOK"));
+        ui_test::Settle();
+    }
+    bool Open() const { return UI_WINDOW_OBJECT::windowManager->Holds(window); }
+    std::vector<EVENT_TYPE> Reports() const {
+        std::vector<EVENT_TYPE> reports;
+        for (EVENT_TYPE e : receiver->events)
+            if (e == UPDATE || e == CANCEL)
+                reports.push_back(e);
+        return reports;
+    }
+    UI_WINDOW_OBJECT* Page(const char* notebook, const char* page) {
+        return window->Get(notebook)->Get(page);
+    }
+    std::string Prompt(const char* notebook, const char* page) {
+        return Page(notebook, page)->Get<UIW_PROMPT>("EXT_NUMBER")->DataGet();
+    }
+    void Close() {
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        ui_test::Settle();
+    }
+
+    Receiver* receiver = nullptr;
+    UIW_WINDOW* window = nullptr;
+};
+
+// ---- Name and notes -------------------------------------------------------------------------
+
+TEST_F(SubWindowTest, UserWindowShowsAndStoresTheDayNameAndNotesInEitherMode) {
+    confData->SetName(3, "Reception");
+    confData->SetNotes(3, "Desk by the door");
+    confData->SetNight();
+    Open(new ORVEX_USER(3));
+    UI_WINDOW_OBJECT* page = Page("USER_NOTEBOOK", "USER_PAGE");
+    EXPECT_EQ(Prompt("USER_NOTEBOOK", "USER_PAGE"), "24");
+    auto* name = page->Get<UIW_STRING>("NAME");
+    auto* notes = page->Get<UIW_TEXT>("NOTES");
+    EXPECT_STREQ(name->DataGet(), "Reception");
+    EXPECT_STREQ(notes->DataGet(), "Desk by the door");
+
+    name->DataSet("");
+    QTest::keyClicks(name->Widget(), std::string(40, 'x').c_str()); // 40 typed, 32 kept
+    notes->DataSet("first line\r\nsecond line");
+    Ok();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+    EXPECT_EQ(std::string(confData->GetName(3)), std::string(32, 'x'));
+    EXPECT_STREQ(confData->GetNotes(3), "first line\r\nsecond line");
+    confData->SetDay();
+    EXPECT_EQ(std::string(confData->GetName(3)), std::string(32, 'x'));
+}
+
+// ---- PIN ------------------------------------------------------------------------------------
+
+TEST_F(SubWindowTest, PinWindowShowsTheFactoryPinAndStoresFourDigits) {
+    Open(new ORVEX_PIN(0));
+    auto* pin = Page("PIN_NOTEBOOK", "PIN_PAGE")->Get<UIW_STRING>("PIN");
+    EXPECT_EQ(Prompt("PIN_NOTEBOOK", "PIN_PAGE"), "21");
+    EXPECT_STREQ(pin->DataGet(), "9461");
+    pin->DataSet("");
+    QTest::keyClicks(pin->Widget(), "1*2#3a4"); // typing takes digits only
+    EXPECT_STREQ(pin->DataGet(), "1234");
+    Ok();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+    EXPECT_STREQ(confData->GetPin(0), "1234");
+    EXPECT_TRUE(ui_test::MessageBoxes().empty());
+}
+
+TEST_F(SubWindowTest, PinOfWrongLengthIsRefusedWithAMessageAndTheWindowStaysOpen) {
+    ZIL_LANGUAGE errors("MSGError");
+    for (const char* typed : {"123", ""}) {
+        SCOPED_TRACE(typed);
+        ui_test::Reset();
+        confData->SetPin(6, "9461");
+        Open(new ORVEX_PIN(6));
+        auto* pin = Page("PIN_NOTEBOOK", "PIN_PAGE")->Get<UIW_STRING>("PIN");
+        pin->DataSet(typed);
+        Ok();
+        EXPECT_TRUE(Open());
+        EXPECT_STREQ(confData->GetPin(6), "9461");
+        ASSERT_EQ(ui_test::MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui_test::MessageBoxes()[0].text, errors.GetMessage(39));
+        EXPECT_EQ(ui_test::MessageBoxes()[0].title, errors.GetMessage(17));
+        EXPECT_EQ(ui_test::MessageBoxes()[0].buttons, MSG_BUTTONS_OK);
+        // Corrected, it is taken.
+        pin->DataSet("2580");
+        Ok();
+        EXPECT_FALSE(Open());
+        EXPECT_STREQ(confData->GetPin(6), "2580");
+        EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+        Close();
+    }
+}
+
+TEST_F(SubWindowTest, PinWithStarAndHashCodesFromTheTelephoneSystemIsShownAndKept) {
+    ASSERT_EQ(confData->SetPin(2, "1:;4"), 0); // codes 10 and 11, as a read brings them
+    Open(new ORVEX_PIN(2));
+    auto* pin = Page("PIN_NOTEBOOK", "PIN_PAGE")->Get<UIW_STRING>("PIN");
+    EXPECT_STREQ(pin->DataGet(), "1:;4");
+    Ok();
+    EXPECT_FALSE(Open());
+    EXPECT_STREQ(confData->GetPin(2), "1:;4");
+    EXPECT_TRUE(ui_test::MessageBoxes().empty());
+}
+
+// ---- Trunk seizure --------------------------------------------------------------------------
+
+TEST_F(SubWindowTest, TrunkSeizureShowsAndStoresTheSelectedModeOnly) {
+    confData->SetSpa(5, 0); // day
+    confData->SetNight();
+    confData->SetSpa(5, 1);
+    Open(new ORVEX_SPA(5));
+    UI_WINDOW_OBJECT* group = Page("SPA_NOTEBOOK", "SPA_PAGE")->Get("SPA");
+    EXPECT_EQ(Prompt("SPA_NOTEBOOK", "SPA_PAGE"), "26");
+    EXPECT_TRUE(group->Get<UIW_BUTTON>("BTN_ON")->IsSelected());
+    EXPECT_FALSE(group->Get<UIW_BUTTON>("BTN_OFF")->IsSelected());
+    Click(group->Get("BTN_OFF"));
+    EXPECT_FALSE(group->Get<UIW_BUTTON>("BTN_ON")->IsSelected());
+    Ok();
+    EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+    EXPECT_EQ(confData->GetSpa(5), 0);
+    confData->SetDay();
+    EXPECT_EQ(confData->GetSpa(5), 0);
+
+    // Any value but 1 shows "off"; choosing "on" stores 1.
+    confData->SetSpa(5, 9);
+    Close();
+    Open(new ORVEX_SPA(5));
+    group = Page("SPA_NOTEBOOK", "SPA_PAGE")->Get("SPA");
+    EXPECT_TRUE(group->Get<UIW_BUTTON>("BTN_OFF")->IsSelected());
+    Click(group->Get("BTN_ON"));
+    Ok();
+    EXPECT_EQ(confData->GetSpa(5), 1);
+}
+
+// ---- Barring --------------------------------------------------------------------------------
+
+TEST_F(SubWindowTest, BarringShowsItsLevelAndStoresTheChosenOne) {
+    const char* buttons[] = {"BTN_UNBAR", "BTN_NATIONAL", "BTN_LOCAL", "BTN_OUTBAR", "BTN_HALB"};
+    const struct {
+        uchar stored;
+        int shown;  // index into buttons
+        int chosen; // index clicked, then stored as the level
+    } cases[] = {{0, 0, 3}, {1, 1, 0}, {2, 2, 4}, {3, 3, 1}, {4, 4, 2}, {7, 4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.stored));
+        confData->SetBarring(1, c.stored);
+        Open(new ORVEX_BARRING(1));
+        UI_WINDOW_OBJECT* group = Page("BAR_NOTEBOOK", "BAR_PAGE")->Get("BARRING");
+        EXPECT_EQ(Prompt("BAR_NOTEBOOK", "BAR_PAGE"), "22");
+        for (int b = 0; b < 5; ++b)
+            EXPECT_EQ(group->Get<UIW_BUTTON>(buttons[b])->IsSelected(), b == c.shown) << b;
+        Click(group->Get(buttons[c.chosen]));
+        Ok();
+        EXPECT_EQ(confData->GetBarring(1), c.chosen);
+        EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+        Close();
+    }
+}
+
+TEST_F(SubWindowTest, BarringBelongsToTheSelectedMode) {
+    confData->SetBarring(4, 0);
+    confData->SetNight();
+    confData->SetBarring(4, 2);
+    Open(new ORVEX_BARRING(4));
+    UI_WINDOW_OBJECT* group = Page("BAR_NOTEBOOK", "BAR_PAGE")->Get("BARRING");
+    EXPECT_TRUE(group->Get<UIW_BUTTON>("BTN_LOCAL")->IsSelected());
+    Click(group->Get("BTN_OUTBAR"));
+    Ok();
+    EXPECT_EQ(confData->GetBarring(4), 3);
+    confData->SetDay();
+    EXPECT_EQ(confData->GetBarring(4), 0);
+}
+
+// ---- Common to all four ---------------------------------------------------------------------
+
+TEST_F(SubWindowTest, ClosingWithoutOkChangesNothingAndReportsCancel) {
+    const std::function<UIW_WINDOW*()> makers[] = {
+        [] { return new ORVEX_USER(2); },     [] { return new ORVEX_PIN(2); },
+        [] { return new ORVEX_SPA(2); },      [] { return new ORVEX_BARRING(2); },
+        [] { return new ORVEX_REDIRECT(2); },
+    };
+    // Everything these windows edit of extension 23, in both modes.
+    auto state = [] {
+        std::string s = std::string(confData->GetName(2)) + "|" + confData->GetNotes(2) + "|" +
+                        confData->GetPin(2);
+        const uchar day = confData->GetDay();
+        for (int mode = 0; mode < 2; ++mode) {
+            mode == 0 ? confData->SetDay() : confData->SetNight();
+            s += std::string("|") + confData->GetRedirectNumber(2) + "," +
+                 std::to_string(confData->GetRedirectType(2)) + "," +
+                 std::to_string(confData->GetSpa(2)) + "," +
+                 std::to_string(confData->GetBarring(2));
+        }
+        day == 1 ? confData->SetDay() : confData->SetNight();
+        return s;
+    };
+    confData->SetRedirectNumber(2, "25");
+    confData->SetRedirectType(2, 2);
+    const std::string before = state();
+    for (const auto& make : makers) {
+        for (int way = 0; way < 2; ++way) {
+            Open(make());
+            SCOPED_TRACE(window->Name());
+            // Change every field and choice the window has, then leave without OK.
+            for (const char* field : {"NAME", "PIN", "NUMBER"})
+                if (auto* f = dynamic_cast<UIW_STRING*>(window->Find(field)))
+                    f->DataSet("2299");
+            for (const char* radio : {"BTN_ON", "BTN_HALB", "ALWAYS"})
+                if (UI_WINDOW_OBJECT* r = window->Find(radio))
+                    Click(r);
+            if (way == 0)
+                window->Widget()->close();
+            else
+                Click(window->Get("buttonCancel"));
+            ui_test::Settle();
+            EXPECT_FALSE(Open());
+            EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{CANCEL});
+            EXPECT_EQ(state(), before);
+            Close();
+        }
+    }
+}
+
+TEST_F(SubWindowTest, HelpShowsEachWindowsTopic) {
+    const std::function<UIW_WINDOW*()> makers[] = {
+        [] { return new ORVEX_USER(0); },     [] { return new ORVEX_PIN(0); },
+        [] { return new ORVEX_SPA(0); },      [] { return new ORVEX_BARRING(0); },
+        [] { return new ORVEX_REDIRECT(0); },
+    };
+    std::vector<std::string> expected;
+    for (const auto& make : makers) {
+        Open(make());
+        expected.push_back(window->Name());
+        Click(window->Get("buttonHelp"));
+        EXPECT_TRUE(Open());
+        Close();
+    }
+    EXPECT_EQ(ui_test::HelpTopics(), expected);
+}
+} // namespace
