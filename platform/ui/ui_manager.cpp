@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLayout>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -65,6 +66,9 @@ void UI_WINDOW_MANAGER::Add(UIW_WINDOW* window) {
         loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Now with its final size and, on a desktop, the frame the window manager gave it.
+    if (!held)
+        Place(window);
     w->repaint();
 }
 
@@ -144,20 +148,41 @@ void UI_WINDOW_MANAGER::Teardown() {
 void UI_WINDOW_MANAGER::Center(UIW_WINDOW* window) {
     if (!window || !window->widget)
         return;
+    window->centred = true;
+    Place(window);
+}
+
+void UIW_WINDOW::MoveToTop() {
+    atTop = true;
+    if (windowManager)
+        windowManager->Place(this);
+}
+
+void UI_WINDOW_MANAGER::Place(UIW_WINDOW* window) {
+    if (!window || !window->widget || (!window->centred && !window->atTop))
+        return;
     QWidget* w = window->widget;
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     if (!w->testAttribute(Qt::WA_Resized))
         w->adjustSize();
-    QRect area = screen->availableGeometry();
-    QSize frame = w->isVisible() ? w->frameGeometry().size() : w->size();
-    w->move(area.x() + (area.width() - frame.width()) / 2,
-            area.y() + (area.height() - frame.height()) / 2);
-}
-
-void UIW_WINDOW::MoveToTop() {
-    QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-    int top = screen ? screen->geometry().top() : 0;
-    widget->move(widget->pos().x(), top);
+    // The size its contents need, before it is shown: the layout grows it to that on showing.
+    if (QLayout* layout = w->layout())
+        layout->activate();
+    // The frame is known once the window is on the screen; before, the window alone is placed.
+    const QRect frame = w->frameGeometry();
+    const QRect area = screen->availableGeometry();
+    int x = frame.x(), y = frame.y();
+    if (window->centred) {
+        x = area.x() + (area.width() - frame.width()) / 2;
+        y = area.y() + (area.height() - frame.height()) / 2;
+    }
+    if (window->atTop)
+        y = area.y();
+    // A window larger than the screen keeps its top left corner on it.
+    x = std::max(area.x(), std::min(x, area.x() + area.width() - frame.width()));
+    y = std::max(area.y(), std::min(y, area.y() + area.height() - frame.height()));
+    if (frame.topLeft() != QPoint(x, y))
+        w->move(x, y); // a window's position is that of its frame
 }

@@ -155,6 +155,10 @@ struct UIW_BUTTON::BITMAP {
 UIW_BUTTON::UIW_BUTTON(const char* n, QWidget* w, KIND k) : UI_WINDOW_OBJECT(n, w), kind(k) {}
 
 const char* UIW_BUTTON::DataGet() {
+    if (auto* eliding = dynamic_cast<UiPushButton*>(widget); eliding && eliding->Eliding()) {
+        buffer = ToAnsi(eliding->FullText());
+        return buffer.c_str();
+    }
     QString text = static_cast<QAbstractButton*>(widget)->text();
     text.replace(QLatin1String("&&"), QLatin1String("\x01"));
     text.remove(QLatin1Char('&'));
@@ -165,6 +169,10 @@ const char* UIW_BUTTON::DataGet() {
 
 void UIW_BUTTON::DataSet(const char* text) {
     QString t = FromAnsi(text);
+    if (auto* eliding = dynamic_cast<UiPushButton*>(widget); eliding && eliding->Eliding()) {
+        eliding->SetFullText(t);
+        return;
+    }
     t.replace(QLatin1Char('&'), QLatin1String("&&")); // data texts carry no mnemonic
     static_cast<QAbstractButton*>(widget)->setText(t);
 }
@@ -192,10 +200,14 @@ void UIW_BUTTON::BitmapSet(const std::shared_ptr<BITMAP>& bitmap) {
     auto* button = static_cast<QAbstractButton*>(widget);
     if (!bitmap) {
         button->setIcon(QIcon());
+        if (auto* eliding = dynamic_cast<UiPushButton*>(widget))
+            eliding->Relabel();
         return;
     }
     button->setIcon(bitmap->icon);
     button->setIconSize(bitmap->size);
+    if (auto* eliding = dynamic_cast<UiPushButton*>(widget))
+        eliding->Relabel(); // the picture takes room from the text
 }
 
 // ---- Fields ------------------------------------------------------------------------------

@@ -7,8 +7,30 @@
 #include <string>
 #include <vector>
 
+#include <QPushButton>
+
 class QWidget;
 class QFileDialog;
+
+// A push button of a stored window. One marked "elide" in its stored window shows as much of its
+// text as its width allows, ending in "...", so that a long data text (an extension's name) never
+// widens its window; its width comes from the layout, not from the text.
+class UiPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    void SetEliding();
+    bool Eliding() const { return eliding; }
+    void SetFullText(const QString& text); // without mnemonic escapes
+    const QString& FullText() const { return full; }
+    void Relabel();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool eliding = false;
+    QString full, storedToolTip;
+};
 
 // Windows-1252 at every control and message boundary.
 QString FromAnsi(const char* text);

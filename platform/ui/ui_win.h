@@ -322,7 +322,9 @@ public:
 
     void Add(UI_WINDOW_OBJECT* object); // a child made in code (UIW_IMAGE); owned
     void RemoveTitle();                 // no title bar
-    void MoveToTop();                   // top edge on row 0; size and left kept
+    // The frame's top edge on the screen's top row; width and centring kept. Like the centring,
+    // it holds for the window's final size and frame, so it is done again when it is shown.
+    void MoveToTop();
     const char* HelpContext() const { return helpContext.c_str(); }
     void ShowHelp(); // the help topic through the help system; nothing when there is none
     bool IsModal() const { return modal; }
@@ -338,6 +340,7 @@ private:
          titleRemoved = false;
     int dispatchDepth = 0;
     bool destroying = false;
+    bool centred = false, atTop = false; // placement asked for, applied again when shown
     QObject* filter = nullptr;
     friend class UI_WINDOW_MANAGER;
     friend struct UI_PRIVATE;
@@ -363,6 +366,8 @@ public:
     // gone); L_EXIT ends the loop; every other code goes at once to the front window's Event
     // (nothing when no window is held).
     EVENT_TYPE Event(const UI_EVENT& event);
+    // Centres the whole window, frame included, on the screen (again once it is shown, when its
+    // final size and frame are known); never beyond the screen's edges.
     void Center(UIW_WINDOW* window);
     UIW_WINDOW* Front() const;
     bool Holds(const UIW_WINDOW* window) const;
@@ -375,6 +380,7 @@ public:
     void DeletePending();
     void Forget(UIW_WINDOW* window); // a window deleted by its owner
     void ResetExit() { exitRequested = false; }
+    void Place(UIW_WINDOW* window); // applies the placement asked for
 
 private:
     std::vector<UIW_WINDOW*> stack; // back() is the front window

@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -128,6 +130,8 @@ public:
         QWidget* w;
         if (className == QLatin1String("QRadioButton"))
             w = new UiRadio(parent);
+        else if (className == QLatin1String("QPushButton"))
+            w = new UiPushButton(parent);
         else if (className == QLatin1String("QCheckBox"))
             w = new UiCheck(parent);
         else
@@ -448,6 +452,8 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
                 pb->setAutoDefault(false); // Enter in a field is a select, never a click
                 pb->setDefault(false);
             }
+            if (auto* ub = dynamic_cast<UiPushButton*>(push); ub && ub->property("elide").toBool())
+                ub->SetEliding();
             object = new UIW_BUTTON(n.constData(), w, UIW_BUTTON::PUSH);
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             auto* g = new UIW_GROUP(n.constData(), group);
@@ -629,6 +635,48 @@ void UIW_WINDOW::RemoveTitle() {
     widget->setWindowFlag(Qt::FramelessWindowHint, true);
     if (visible)
         widget->show();
+}
+
+// ---- Eliding buttons ----------------------------------------------------------------------
+void UiPushButton::SetEliding() {
+    eliding = true;
+    storedToolTip = toolTip();
+    QString t = text();
+    t.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    full = t;
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    setSizePolicy(policy);
+    Relabel();
+}
+
+void UiPushButton::SetFullText(const QString& text) {
+    full = text;
+    Relabel();
+}
+
+void UiPushButton::Relabel() {
+    if (!eliding)
+        return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+    if (!icon().isNull())
+        room -= iconSize().width() + 4; // the style's gap between picture and text
+    room -= fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    QString shown = fontMetrics().elidedText(full, Qt::ElideRight, std::max(room, 0));
+    // The whole text stays readable in the tool tip when it does not fit.
+    setToolTip(shown == full ? storedToolTip : full);
+    shown.replace(QLatin1Char('&'), QLatin1String("&&")); // data texts carry no mnemonic
+    if (shown != text())
+        QPushButton::setText(shown);
+}
+
+void UiPushButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    Relabel();
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------

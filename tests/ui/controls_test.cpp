@@ -119,6 +119,29 @@ TEST_F(Controls, TextsCrossAsWindows1252PlainText) {
     EXPECT_STREQ(notes->DataGet(), "one\r\ntwo\xe9");
 }
 
+// A long data text on an eliding button shows as much as fits and never widens the window; the
+// program still reads the whole text, and the tool tip shows it.
+TEST_F(Controls, ElidingButtonShowsWhatFitsAndKeepsTheWholeText) {
+    auto* button = Button("BTN_ELIDE");
+    auto* widget = static_cast<QAbstractButton*>(button->Widget());
+    const QSize before = window->Widget()->sizeHint();
+    const char* longName = "Reception & front office WWWWWWW"; // 32 characters
+    button->DataSet(longName);
+    EXPECT_STREQ(button->DataGet(), longName);
+    EXPECT_EQ(window->Widget()->sizeHint(), before);
+    QString shown = widget->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("&&")) << "no mnemonic";
+    shown.replace("&&", "&");
+    EXPECT_LT(widget->fontMetrics().horizontalAdvance(shown), widget->width());
+    EXPECT_EQ(widget->toolTip(), QString::fromLatin1(longName));
+
+    button->DataSet("Hall");
+    EXPECT_EQ(widget->text(), "Hall");
+    EXPECT_EQ(widget->toolTip(), "A name");
+    EXPECT_STREQ(button->DataGet(), "Hall");
+}
+
 TEST_F(Controls, IntegerFieldKeepsItsRange) {
     auto* rings = window->Get<UIW_INTEGER>("RINGS");
     rings->DataSet(1);
