@@ -1065,6 +1065,7 @@ public:
     // The serial channel of the transfer commands as it is now; the charges window asks for
     // it before each counter reset, since the window's own copy may have been replaced.
     SERIAL* Channel() const { return commChannel; }
+    void OrvexMemory();
 
     // Transfers with the telephone system.
     void OrvexRead();
@@ -1335,6 +1336,111 @@ private:
 // `argument`, "%%" becomes "%", and nothing else in it is read as a directive.
 std::string FormatWithText(const char* format, const char* argument);
 
+// The speed-dial memories 301 to 360, one at a time, with their report (module memory.cpp).
+// Flags, barring and ring type reach confData at once; digits and name at every commit (a move
+// to another memory, a page change, Enter, OK). Closing it otherwise undoes everything.
+class ORVEX_MEMORY : public UIW_WINDOW {
+public:
+    ORVEX_MEMORY();
+    ~ORVEX_MEMORY() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    // Largest report: the text shown and handed to the print dialog.
+    static constexpr std::size_t REPORT_CHARS = 9999;
+
+    // The memory page (memory = currentMemory, extension index 0 to 7). Results: 0 accepted,
+    // 255 refused.
+    uchar CollectData();
+    void SussFunction();
+    uchar UpdatePage();
+    uchar ChangePage();
+    void ButtonUp();
+    void ButtonDown();
+    void ActionOK();
+    void Barring(uchar flag);
+    void BarButton();
+    void DialButton();
+    void SpeedExt(uchar extension, UIW_BUTTON* box, uchar flag);
+    void SpeedExtAll(uchar flag);
+    void ActionSpeed(uchar extension);
+    void SpeedAll();
+    void AutoExt(uchar extension, UIW_BUTTON* box, uchar flag);
+    void AutoExtAll(uchar flag);
+    void ActionAuto(uchar extension);
+    void AutoAll();
+    void Std(uchar flag);
+    void Melody1(uchar flag);
+    void Melody2(uchar flag);
+    void Melody3(uchar flag);
+    void Reject(uchar flag);
+    void ActionStd();
+    void ActionMelody1();
+    void ActionMelody2();
+    void ActionMelody3();
+    void ActionReject();
+
+    // The report page.
+    bool OKToDisplay(uchar memory, uchar extension);
+    void SussReport();
+    void ReportExt(uchar extension, UIW_BUTTON* box, uchar value);
+    void ReportAll(uchar value);
+    void ReportDial(uchar value);
+    void ReportNumber(uchar value);
+    void ReportName(uchar value);
+    void ReportBarred(uchar value);
+    void ReportSpeed(uchar value);
+    void ReportAuto(uchar value);
+    void ReportStd(uchar value);
+    void ReportMelody(uchar value);
+    void ReportReject(uchar value);
+    void SortDial(uchar value);
+    void ActionReport(uchar extension, UIW_BUTTON* box);
+    const std::string& ReportText() const { return *buffer; } // the report as last built
+
+private:
+    void ApplyReportOptions();
+    UI_MESSAGE_ANSWER Ask(UI_MESSAGE_BUTTONS buttons, int title, int message);
+
+    uchar upDate;
+    ZIL_LANGUAGE* reportMsgTable; // "MSGMEMREPORT"
+    ZIL_LANGUAGE* errorMsgTable;  // "MSGError"
+    uchar currentMemory;          // 1 to 60, shown as 301 to 360
+    // The report; shared with a print dialog, which may outlive this window.
+    std::shared_ptr<std::string> buffer;
+    char tempString[33];
+    uchar doReport[8];
+    uchar doReportAll, doReportDial, doReportNumber, doReportName, doReportBarred, doReportSpeed,
+        doReportAuto, doReportStd, doReportMelody, doReportReject, doSortDial;
+    uchar speedAllOn;
+    uchar autoAllOn;
+
+    UIW_INTEGER* memoryNumber;
+    UIW_STRING* memoryDigitsPtr;
+    UIW_STRING* memoryNamePtr;
+    UIW_BUTTON* barring;
+    UIW_BUTTON* dialling;
+    UIW_BUTTON* speedExt[8]; // "GRP_SPEED" / "CHK_EXT21" to "CHK_EXT28"
+    UIW_BUTTON* autoExt[8];  // "GRP_AUTO" / "CHK_EXT21" to "CHK_EXT28"
+    UIW_BUTTON* chkStd;
+    UIW_BUTTON* chkMelody1;
+    UIW_BUTTON* chkMelody2;
+    UIW_BUTTON* chkMelody3;
+    UIW_BUTTON* chkReject;
+    UIW_TEXT* textPtr;
+    UIW_BUTTON* reportExt[8]; // "GRP_EXTENSION" / "CHK_EXT21" to "CHK_EXT28"
+    UIW_BUTTON* reportAll;
+    UIW_BUTTON* reportDial;
+    UIW_BUTTON* reportNumber;
+    UIW_BUTTON* reportName;
+    UIW_BUTTON* reportBarred;
+    UIW_BUTTON* reportSpeed;
+    UIW_BUTTON* reportAuto;
+    UIW_BUTTON* reportStd;
+    UIW_BUTTON* reportMelody;
+    UIW_BUTTON* reportReject;
+    UIW_BUTTON* sortDial;
+};
+
 // ============================================================================================
 // 5. Command codes
 // ============================================================================================
@@ -1409,6 +1515,34 @@ inline constexpr EVENT_TYPE CMD_CW_EXTERNAL_ALL = 10201;
 inline constexpr EVENT_TYPE CMD_CW_INTERNAL_ALL = 10202;
 inline constexpr EVENT_TYPE CMD_CW_ALWAYS = 10207; // to 10214: extension = code - 10207
 inline constexpr EVENT_TYPE CMD_PASSWORD_CHECK = 11224;
+
+// Commands of the speed-dial memory window.
+inline constexpr EVENT_TYPE CMD_MEMORY_NEXT = 10052;
+inline constexpr EVENT_TYPE CMD_MEMORY_PREVIOUS = 10053;
+inline constexpr EVENT_TYPE CMD_MEMORY_BARRED = 10080;
+inline constexpr EVENT_TYPE CMD_MEMORY_DIALLING = 10081;
+inline constexpr EVENT_TYPE CMD_MEMORY_SPEED = 10082; // to 10089: extension = code - 10082
+inline constexpr EVENT_TYPE CMD_MEMORY_SPEED_ALL = 10090;
+inline constexpr EVENT_TYPE CMD_MEMORY_AUTO = 10091; // to 10098: extension = code - 10091
+inline constexpr EVENT_TYPE CMD_MEMORY_AUTO_ALL = 10099;
+inline constexpr EVENT_TYPE CMD_REPORT_ALL = 10100;
+inline constexpr EVENT_TYPE CMD_RING_STD = 10101;
+inline constexpr EVENT_TYPE CMD_RING_MELODY1 = 10111;
+inline constexpr EVENT_TYPE CMD_RING_MELODY2 = 10121;
+inline constexpr EVENT_TYPE CMD_RING_MELODY3 = 10131;
+inline constexpr EVENT_TYPE CMD_RING_REJECT = 10141;
+inline constexpr EVENT_TYPE CMD_REPORT_EXTENSION = 10151; // to 10158: extension = code - 10151
+inline constexpr EVENT_TYPE CMD_REPORT_DIAL = 10160;
+inline constexpr EVENT_TYPE CMD_REPORT_NUMBER = 10161;
+inline constexpr EVENT_TYPE CMD_REPORT_NAME = 10162;
+inline constexpr EVENT_TYPE CMD_FILTER_BARRED = 10163;
+inline constexpr EVENT_TYPE CMD_FILTER_SPEED = 10164;
+inline constexpr EVENT_TYPE CMD_FILTER_AUTO = 10165;
+inline constexpr EVENT_TYPE CMD_FILTER_STD = 10166;
+inline constexpr EVENT_TYPE CMD_FILTER_MELODY = 10167;
+inline constexpr EVENT_TYPE CMD_FILTER_REJECT = 10168;
+inline constexpr EVENT_TYPE CMD_SORT_DIAL = 10170;
+inline constexpr EVENT_TYPE CMD_MEMORY_PRINT = 10173;
 
 // ============================================================================================
 // 6. Globals

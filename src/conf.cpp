@@ -273,6 +273,9 @@ EVENT_TYPE ORVEX_CONTROL::Event(const UI_EVENT& event) {
     case CMD_EXTENSION_WINDOW:
         OrvexExtension();
         break;
+    case CMD_MEMORY_WINDOW:
+        OrvexMemory();
+        break;
     case CMD_UPDATE:
         ActionUpdate();
         break;
@@ -418,6 +421,11 @@ void ORVEX_CONTROL::OrvexParameters(uchar n) {
 void ORVEX_CONTROL::OrvexUser(uchar n) {
     TakeSnapshot();
     windowManager->Add(new ORVEX_USER(n));
+}
+
+void ORVEX_CONTROL::OrvexMemory() {
+    TakeSnapshot();
+    windowManager->Add(new ORVEX_MEMORY());
 }
 
 // ---- Transfers -----------------------------------------------------------------------------

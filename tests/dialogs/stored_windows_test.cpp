@@ -143,6 +143,35 @@ std::vector<Lookup> Lookups() {
     all.push_back({"EXTENSION_SETUP", {"KNOCKER_NOTEBOOK", "PAGE_KNOCK", "FIELD_4191"}});
     for (const Lookup& lookup : LineSetupLookups())
         all.push_back(lookup);
+    // The speed-dial memory window: three "CHK_EXT21" told apart by their groups, and the
+    // column boxes inside an inner group named like its outer one.
+    const std::vector<const char*> memoryPage = {"MEMORY_NOTEBOOK", "MEMORY_PAGE"};
+    const std::vector<const char*> options = {"MEMORY_NOTEBOOK", "REPORT_PAGE", "GRP_OPTIONS"};
+    auto memory = [&](std::vector<const char*> base, std::vector<const char*> rest) {
+        base.insert(base.end(), rest.begin(), rest.end());
+        all.push_back({"MEMORY_SETUP", base});
+    };
+    for (const char* field : {"MEMORY_NUMBER", "MEMORY_DIGITS", "MEMORY_NAME"})
+        memory(memoryPage, {"GRP_MEMORY", field});
+    memory(memoryPage, {"GRP_FUNCTION", "BTN_BARRING"});
+    memory(memoryPage, {"GRP_FUNCTION", "BTN_DIALLING"});
+    for (const char* box : {"CHK_STD", "CHK_MELODY1", "CHK_MELODY2", "CHK_MELODY3", "CHK_REJECT"})
+        memory(memoryPage, {"GRP_RING", box});
+    static const char* exts[] = {"CHK_EXT21", "CHK_EXT22", "CHK_EXT23", "CHK_EXT24",
+                                 "CHK_EXT25", "CHK_EXT26", "CHK_EXT27", "CHK_EXT28"};
+    for (const char* box : exts) {
+        memory(memoryPage, {"GRP_FUNCTION", "GRP_SPEED", box});
+        memory(memoryPage, {"GRP_FUNCTION2", "GRP_AUTO", box});
+        memory(options, {"GRP_EXTENSION", box});
+    }
+    memory(options, {"GRP_EXTENSION", "CHK_ALL"});
+    for (const char* box : {"CHK_SHORTDIAL", "CHK_NUMBER", "CHK_NAME"})
+        memory(options, {"GRP_OPTIONS", box});
+    for (const char* box :
+         {"CHK_BARRED", "CHK_SPEED", "CHK_AUTO", "CHK_STD", "CHK_MELODY", "CHK_REJECT"})
+        memory(options, {"GRP_FILTER", box});
+    memory(options, {"GRP_SORT", "BTN_DIALCODE"});
+    all.push_back({"MEMORY_SETUP", {"MEMORY_NOTEBOOK", "REPORT_PAGE", "FLD_REPORT"}});
     return all;
 }
 
@@ -286,9 +315,9 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
     // The main window: every command whose window exists, the panel's service, name and
     // settings buttons (and their menu items), exit.
     UIW_WINDOW control("ORVEX_CONTROL");
-    std::set<EVENT_TYPE> expected = {10000, 10001, 10002,  11212, 11213, 10011, 10012,
-                                     10004, 10005, 11211,  11210, 10013, 10019, 10010,
-                                     10023, 10003, L_EXIT, 10018, 10007, 10008, 10009};
+    std::set<EVENT_TYPE> expected = {10000,  10001, 10002, 11212, 11213, 10011, 10012, 10004,
+                                     10005,  11211, 11210, 10013, 10019, 10010, 10023, 10003,
+                                     L_EXIT, 10018, 10007, 10008, 10009, 10020};
     for (int n = 0; n < 8; ++n) {
         expected.insert(10033 + n);
         expected.insert(10043 + n);
