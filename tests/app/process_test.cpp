@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <grp.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +44,62 @@ pid_t Start(const ScratchDir& dir, const char* program, const char* argument = n
     }
     return pid;
 }
+
+// How a copy of the program is started as a user without privileges would start it.
+struct Limits {
+    bool dropRoot = false;           // run as "nobody" when this process is root
+    rlim_t fileSize = RLIM_INFINITY; // the file-size limit (ulimit -f)
+    int errorOutput = -1;            // where its standard error goes (the boxes of the doubles)
+};
+constexpr uid_t NOBODY = 65534;
+constexpr gid_t NOGROUP = 65534;
+constexpr int COULD_NOT_DROP = 97;
+
+// As Start, with `limits` applied in the child: only system calls between fork and exec.
+pid_t StartLimited(const ScratchDir& dir, const Limits& limits, const char* program,
+                   const char* argument) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path.c_str()) != 0)
+            ::_exit(99);
+        if (limits.errorOutput >= 0)
+            ::dup2(limits.errorOutput, 2);
+        // A size limit ends a program by SIGXFSZ unless the program prevents it itself.
+        struct sigaction dfl = {};
+        dfl.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &dfl, nullptr);
+        const struct rlimit size = {limits.fileSize, limits.fileSize};
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+            ::_exit(COULD_NOT_DROP);
+        if (limits.dropRoot && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(NOGROUP) != 0 || ::setuid(NOBODY) != 0))
+            ::_exit(COULD_NOT_DROP);
+        ::execl(program, "pbxdesk", argument, static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    return pid;
+}
+
+// The first line of message n of "MSGError", from the sources of the GUI data file.
+std::string MessageStart(int n) {
+    std::ifstream in(PBXDESK_SOURCE_DIR "/p_conf/messages/MSGError.txt");
+    const std::string number = std::to_string(n) + " ";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(number, 0) == 0)
+            return line.substr(number.size(), line.find("\\n") - number.size());
+    return "?";
+}
+
+// Standard error of a copy of the program, kept in a file of its own scratch directory.
+struct ErrorOutput {
+    ScratchDir dir;
+    int fd = ::open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ~ErrorOutput() { ::close(fd); }
+    std::string Text() {
+        const auto bytes = ReadBytes(dir / "stderr");
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
 
 bool HasRequest(pbxsim::Simulator& sim, int code) {
     for (const auto& r : sim.requests())
@@ -128,6 +190,83 @@ TEST(Program, PortAndPasswordFromThePreferencesHoldAtTheNextStart) {
     EXPECT_EQ(ExitCode(second), 0);
     EXPECT_TRUE(HasRequest(com2, 10)); // base record
     EXPECT_TRUE(com1.requests().empty());
+}
+
+// A user who may not write a file cannot have it replaced: File, Save onto a write-protected
+// configuration file writes nothing and says so (message 34), and the write-protected settings
+// file stays as it is at the end of the run, although the directory would allow a rename.
+// Run as a user without privileges: as root, the copy gives them up first.
+TEST(Program, FilesTheUserMayNotWriteAreLeftAlone) {
+    ScratchDir dir;
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ::chmod(dir.path.c_str(), 0777);
+    uchar encrypted[SCRAMBLED_SIZE] = {};
+    ScramblePassword("", encrypted, 1);
+    ASSERT_TRUE(CreateSettingsFile((dir / "default.cfg").c_str(), encrypted));
+    WriteBytes(dir / "protected.kfg", {'o', 'l', 'd'});
+    for (const char* name : {"default.cfg", "protected.kfg"})
+        ::chmod((dir / name).c_str(), 0444);
+    struct stat before[2];
+    ::stat((dir / "default.cfg").c_str(), &before[0]);
+    ::stat((dir / "protected.kfg").c_str(), &before[1]);
+
+    pbxsim::Simulator sim;
+    Environment(dir, sim.path(), "cancel"); // no read at the start
+    ::setenv("PBXDESK_TEST_FILES", (dir / "protected.kfg").c_str(), 1);
+    ErrorOutput output;
+    Limits limits;
+    limits.dropRoot = true;
+    limits.errorOutput = output.fd;
+    const int code = ExitCode(StartLimited(dir, limits, PROGRAM_ONCE, "save"));
+    ::unsetenv("PBXDESK_TEST_FILES");
+    if (code == COULD_NOT_DROP)
+        GTEST_SKIP() << "could not give up root privileges in the child";
+    EXPECT_EQ(code, 0) << output.Text();
+    EXPECT_NE(output.Text().find(MessageStart(34)), std::string::npos) << output.Text();
+    struct stat after[2];
+    ::stat((dir / "default.cfg").c_str(), &after[0]);
+    ::stat((dir / "protected.kfg").c_str(), &after[1]);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(after[i].st_ino, before[i].st_ino) << "replaced: " << i;
+        EXPECT_EQ(after[i].st_uid, before[i].st_uid) << i;
+        EXPECT_EQ(after[i].st_size, before[i].st_size) << i;
+    }
+    for (const std::string& name : Entries(dir.path))
+        EXPECT_TRUE(name == "default.cfg" || name == "protected.kfg" ||
+                    name.find("lock") != name.npos)
+            << "left behind: " << name;
+}
+
+// Under a file-size limit (ulimit -f) a save fails like one to a full disk: the program goes
+// on (no SIGXFSZ), says so with message 34, keeps the old file and leaves no temporary file.
+TEST(Program, ASaveBeyondTheFileSizeLimitFailsLikeAFullDisk) {
+    ScratchDir dir;
+    uchar encrypted[SCRAMBLED_SIZE] = {};
+    ScramblePassword("", encrypted, 1);
+    ASSERT_TRUE(CreateSettingsFile((dir / "default.cfg").c_str(), encrypted));
+    WriteBytes(dir / "limited.kfg", {'o', 'l', 'd'});
+
+    pbxsim::Simulator sim;
+    Environment(dir, sim.path(), "cancel");
+    ::setenv("PBXDESK_TEST_FILES", (dir / "limited.kfg").c_str(), 1);
+    ErrorOutput output;
+    Limits limits;
+    limits.fileSize = 4096; // less than a configuration file (6586) and the settings (4369)
+    limits.errorOutput = output.fd;
+    int status = 0;
+    const pid_t pid = StartLimited(dir, limits, PROGRAM_ONCE, "save");
+    ::waitpid(pid, &status, 0);
+    ::unsetenv("PBXDESK_TEST_FILES");
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output.Text();
+    EXPECT_NE(output.Text().find(MessageStart(34)), std::string::npos) << output.Text();
+    EXPECT_EQ(ReadBytes(dir / "limited.kfg"), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadBytes(dir / "default.cfg").size(), 22u); // its write at exit failed as well
+    for (const std::string& name : Entries(dir.path))
+        EXPECT_TRUE(name == "default.cfg" || name == "limited.kfg" ||
+                    name.find("lock") != name.npos)
+            << "left behind: " << name;
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 //   "preferences PORT PASSWORD" chooses port PORT and sets the password (none set before) in the
 //                               preferences window, then ends it from the main window;
 //   "password TEXT"             types TEXT into the password window, then ends the run from the
-//                               main window.
+//                               main window;
+//   "save"                      saves the configuration through File, Save (the path comes from
+//                               the file dialog's double), then ends it from the main window.
 // A scripted act whose window never came to the front ends the run with exit code 3.
 #include "conf.h"
 
@@ -53,6 +55,11 @@ void Script(int argc, char** argv) {
         steps.push_back({"PASSWORD", [text](UIW_WINDOW* w) {
                              w->Get<UIW_STRING>("PASSWORD_TEXT")->DataSet(text.c_str());
                              UI_WINDOW_OBJECT::windowManager->Event(UI_EVENT(CMD_PASSWORD_CHECK));
+                         }});
+        steps.push_back({"ORVEX_CONTROL", Exit});
+    } else if (act == "save") {
+        steps.push_back({"ORVEX_CONTROL", [](UIW_WINDOW*) {
+                             UI_WINDOW_OBJECT::windowManager->Event(UI_EVENT(CMD_FILE_SAVE_CONFIG));
                          }});
         steps.push_back({"ORVEX_CONTROL", Exit});
     } else if (act == "close") {
