@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -225,6 +226,11 @@ void UIW_STRING::DataSet(const char* text) {
     line->setValidator(nullptr);
     line->setText(FromAnsi(text)); // cut to the maximum length
     line->setValidator(typing);
+}
+
+const char* UIW_STRING::PathGet() {
+    buffer = QFile::encodeName(static_cast<QLineEdit*>(widget)->text()).toStdString();
+    return buffer.c_str();
 }
 
 int UIW_STRING::MaxLength() const {

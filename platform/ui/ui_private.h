@@ -1,6 +1,7 @@
 // Internals of the GUI layer shared by its sources (Qt types allowed here, never in src/).
 #pragma once
 
+#include "ui/ui_test.h"
 #include "ui/ui_win.h"
 
 #include <QString>
@@ -89,3 +90,9 @@ UI_MESSAGE_ANSWER UiTestMessageBox(UI_MESSAGE_BUTTONS buttons, const char* title
 void UiTestHelp(const char* topic);
 bool UiTestFileDialog(bool save, const QString& title, const QStringList& filters,
                       const QString& start, QString& chosen);
+
+// Printer double: the index of a new record in ui_test::PrintJobs(), or -1 when the doubles are
+// off. Mode-0 jobs then take their answer from the script unless the real queue is asked for.
+int UiTestPrintJobBegin(int mode, const char* file);
+bool UiTestPrinterQueueDoubled();
+ui_test::PRINTER_ANSWER UiTestPrinterAnswer();

@@ -20,6 +20,9 @@ struct State {
     std::vector<std::string> topics;
     std::vector<ui_test::FILE_DIALOG> dialogs;
     std::deque<std::optional<std::string>> files;
+    std::vector<ui_test::PRINT_JOB> jobs;
+    std::deque<ui_test::PRINTER_ANSWER> printerAnswers;
+    bool realQueue = false;
 };
 
 std::vector<std::string> SplitList(const char* value) {
@@ -50,6 +53,11 @@ State& S() {
                 for (const std::string& item : SplitList(f))
                     s.files.push_back(item.empty() ? std::nullopt
                                                    : std::optional<std::string>(item));
+            if (const char* p = std::getenv("PBXDESK_TEST_PRINTER"))
+                for (const std::string& item : SplitList(p))
+                    s.printerAnswers.push_back(item == "missing" ? ui_test::PRINTER_MISSING
+                                               : item == "fail"  ? ui_test::PRINTER_FAILS
+                                                                 : ui_test::PRINTER_ACCEPTS);
         }
         return s;
     }();
@@ -111,6 +119,32 @@ bool UiTestFileDialog(bool save, const QString& title, const QStringList& filter
     return true;
 }
 
+int UiTestPrintJobBegin(int mode, const char* file) {
+    State& s = S();
+    if (!s.active)
+        return -1;
+    ui_test::PRINT_JOB job;
+    job.mode = mode;
+    job.file = file ? file : "";
+    s.jobs.push_back(job);
+    if (s.fromEnvironment)
+        std::fprintf(stderr, "print job: mode %d %s\n", mode, job.file.c_str());
+    return static_cast<int>(s.jobs.size()) - 1;
+}
+
+bool UiTestPrinterQueueDoubled() {
+    return S().active && !S().realQueue;
+}
+
+ui_test::PRINTER_ANSWER UiTestPrinterAnswer() {
+    State& s = S();
+    if (s.printerAnswers.empty())
+        return ui_test::PRINTER_ACCEPTS;
+    ui_test::PRINTER_ANSWER answer = s.printerAnswers.front();
+    s.printerAnswers.pop_front();
+    return answer;
+}
+
 namespace ui_test {
 void UseDoubles(bool on) {
     S().active = on;
@@ -126,6 +160,9 @@ void Reset() {
     s.topics.clear();
     s.dialogs.clear();
     s.files.clear();
+    s.jobs.clear();
+    s.printerAnswers.clear();
+    s.realQueue = false;
 }
 std::vector<MESSAGE_BOX>& MessageBoxes() {
     return S().boxes;
@@ -144,6 +181,16 @@ std::vector<FILE_DIALOG>& FileDialogs() {
 }
 void AnswerFileDialogs(std::vector<std::optional<std::string>> answers) {
     S().files.assign(answers.begin(), answers.end());
+}
+
+std::vector<PRINT_JOB>& PrintJobs() {
+    return S().jobs;
+}
+void AnswerPrintJobs(std::vector<PRINTER_ANSWER> answers) {
+    S().printerAnswers.assign(answers.begin(), answers.end());
+}
+void UseRealPrinterQueue(bool on) {
+    S().realQueue = on;
 }
 
 void Settle() {

@@ -142,6 +142,10 @@ class UI_EVENT_MANAGER;
 class UI_ERROR_SYSTEM;
 class UI_HELP_SYSTEM;
 
+// A window's identifier on its display: opaque to the program, handed back to the layer (the
+// printer takes it in TextFormat).
+using ZIL_SCREENID = std::uintptr_t;
+
 class UI_WINDOW_OBJECT {
 public:
     virtual ~UI_WINDOW_OBJECT();
@@ -174,6 +178,8 @@ public:
 
     void SetFont(int slot); // a slot of UI_MSWINDOWS_DISPLAY::fontTable
     const char* UserFunctionName() const { return userFunctionName.c_str(); }
+
+    ZIL_SCREENID screenID = 0; // set for windows; 0 for controls
 
     // The platform's objects, reachable from every window.
     static UI_DISPLAY* display;
@@ -238,6 +244,8 @@ public:
     const char* DataGet(); // valid until the next DataGet or DataSet of this field
     void DataSet(const char* text);
     int MaxLength() const;
+    // The text as a file path in the local file-name encoding (DataGet gives Windows-1252).
+    const char* PathGet();
 };
 
 class UIW_TEXT : public UI_WINDOW_OBJECT {
@@ -472,6 +480,65 @@ private:
     EVENT_TYPE mode = DIRECTORY_OPEN;
     std::string lastPath; // local file-name encoding
     std::string startDirectory;
+};
+
+// ---- Printer -----------------------------------------------------------------------------
+// How text is drawn: fill character, attributes, fill pattern and the foreground and background
+// colours for colour, black-and-white and grey-scale output.
+struct UI_PALETTE {
+    char fillCharacter;
+    unsigned colorAttribute;
+    unsigned monoAttribute;
+    int fillPattern;
+    int colorForeground, colorBackground;
+    int bwForeground, bwBackground;
+    int grayScaleForeground, grayScaleBackground;
+};
+
+// Prints text as PostScript of its own: into a file (mode 1, written through a temporary file
+// and put in place by EndPrintJob) or to the default CUPS destination (mode 0). Pages are A4,
+// or letter where the locale's paper is letter.
+//
+// Logical coordinates: one unit is 0.4 pt (1/180 inch) both ways, counted from a point 48 pt
+// in from the paper's left edge and 36 pt down from its top. A line of logical font 1 (Courier
+// 10 pt) is 30 units high (12 pt), a character 15 units wide (6 pt). So page length 1792 gives
+// 59 lines from line 5 (717 pt of the 842 pt of A4), and column 20 a left margin of 56 pt
+// (2 cm) with 83 characters to a line on A4.
+class UI_PRINTER {
+public:
+    static constexpr int PRINT_DEFAULT = 0;    // the default printer
+    static constexpr int PRINT_POSTSCRIPT = 1; // PostScript into a file
+    static constexpr int LINE_HEIGHT = 30;     // logical units per line
+    static constexpr int CELL_WIDTH = 15;      // logical units per character
+
+    explicit UI_PRINTER(UI_DISPLAY* display);
+    ~UI_PRINTER();
+    UI_PRINTER(const UI_PRINTER&) = delete;
+    UI_PRINTER& operator=(const UI_PRINTER&) = delete;
+
+    // Mode 0: the default CUPS destination, no file; mode 1: PostScript into fileName (local
+    // file-name encoding). False: no job was begun (no CUPS server or no default destination,
+    // a file that cannot be created, an empty name); nothing is to be printed then.
+    bool BeginPrintJob(int mode = PRINT_DEFAULT, const char* fileName = nullptr);
+    void BeginPage();
+    // Lays text (Windows-1252, line ends CR LF) out from column, line of the current page:
+    // a new line at each line end, tabs to the next multiple of 8 characters, lines longer
+    // than width (-1: the page's width from column) wrapped at their last blank, else cut, and a
+    // new page when the next line would pass the page length `lines`. The logical font is
+    // the fixed-pitch font whatever the number.
+    void TextFormat(ZIL_SCREENID screenID, int column, int line, const char* text,
+                    const UI_PALETTE* palette = nullptr, int width = -1, int logicalFont = 1);
+    void EndPage();
+    // Finishes the job: the file is put in place, or the document handed to CUPS. False when
+    // that failed (the old file, if any, is then left as it was).
+    bool EndPrintJob();
+
+    int lines;   // page length in logical units
+    int columns; // page width in logical units from the left origin to the right margin
+
+private:
+    struct JOB;
+    std::unique_ptr<JOB> job;
 };
 
 // ---- Application -------------------------------------------------------------------------

@@ -396,6 +396,8 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
         UI_PRIVATE::Fatal(std::string("stored window \"") + name +
                           "\" cannot be read: " + loader.errorString().toStdString());
     widget = root;
+    static ZIL_SCREENID lastScreenID = 0;
+    screenID = ++lastScreenID;
     root->setAttribute(Qt::WA_DeleteOnClose, false);
     helpContext = root->property("helpContext").toString().toStdString();
     modal = root->property("modalWindow").toBool();
