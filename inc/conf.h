@@ -782,6 +782,47 @@ public:
     EVENT_TYPE Event(const UI_EVENT& event) override;
 };
 
+// The print dialog (module utils.cpp): the user chooses the printer, a PostScript file or a text
+// file, may type a header, and confirms; the header and the producer's report are printed
+// together and the dialog closes. The producer keeps its report in a shared text that it may
+// rebuild while the dialog is open; the dialog reads it only at the print command, so it
+// prints what the text holds then, and the text outlives whichever of the two closes first.
+class ORVEX_PRINT : public UIW_WINDOW {
+public:
+    // `report`: lines ending in CR LF, at most 9999 characters are printed.
+    explicit ORVEX_PRINT(std::shared_ptr<const std::string> report);
+    ~ORVEX_PRINT() override;
+    EVENT_TYPE Event(const UI_EVENT& event) override;
+
+    EVENT_TYPE ActionPrinter(const UI_EVENT& event);
+    EVENT_TYPE ActionPostscript(const UI_EVENT& event);
+    EVENT_TYPE ActionText(const UI_EVENT& event);
+    EVENT_TYPE ActionPrint(const UI_EVENT& event);
+    // Every file name is accepted: the code goes back unchanged.
+    EVENT_TYPE Validate(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
+
+    static constexpr std::size_t MERGE_CHARS = 9999; // header and report together
+
+private:
+    void ChooseOutput(UIW_BUTTON* chosen);
+
+    UIW_BUTTON* printer;    // output: the default printer
+    UIW_BUTTON* postscript; // output: a PostScript file
+    UIW_BUTTON* text;       // output: a plain text file
+    UIW_STRING* fileFld;    // the file name for the two file outputs
+    UIW_TEXT* header;       // printed in front of the report
+    UI_PRINTER* output;     // owned
+    std::shared_ptr<const std::string> thisBuffer;
+    char mergeBuffer[MERGE_CHARS + 1];
+    ZIL_LANGUAGE* errorMsgTable; // "MSGError": 38 print job not started, 34 file not written
+};
+
+// User function of the print dialog's file-name field.
+EVENT_TYPE ValidatePrintFileName(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
+
+// Colours of printed text (module utils.cpp); entry 0 is the one the print dialog uses.
+extern UI_PALETTE _palette[];
+
 // The service type of one extension (module serv.cpp). Built without an extension it is the
 // hidden icon source of the extension panels: never shown, and freeing it reports nothing.
 class ORVEX_SERVICE : public UIW_WINDOW {
@@ -1514,6 +1555,11 @@ inline constexpr EVENT_TYPE CMD_CW_ALWAYS_ALL = 10200;
 inline constexpr EVENT_TYPE CMD_CW_EXTERNAL_ALL = 10201;
 inline constexpr EVENT_TYPE CMD_CW_INTERNAL_ALL = 10202;
 inline constexpr EVENT_TYPE CMD_CW_ALWAYS = 10207; // to 10214: extension = code - 10207
+// Commands of the print dialog.
+inline constexpr EVENT_TYPE CMD_OUTPUT_PRINTER = 11216;
+inline constexpr EVENT_TYPE CMD_OUTPUT_POSTSCRIPT = 11217;
+inline constexpr EVENT_TYPE CMD_OUTPUT_TEXT = 11218;
+inline constexpr EVENT_TYPE CMD_PRINT = 11220;
 inline constexpr EVENT_TYPE CMD_PASSWORD_CHECK = 11224;
 
 // Commands of the speed-dial memory window.

@@ -1,8 +1,9 @@
 // The settings file "default.cfg" with the password scrambler, the start-up windows (splash
-// and access gate), the program's table of user functions, the about window and the notice
-// shown after a reset of the telephone system.
+// and access gate), the program's table of user functions, the print dialog, the about window
+// and the notice shown after a reset of the telephone system.
 #include "conf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -222,6 +223,7 @@ void ORVEX_CONTROL::Decrypt() {
 // ============================================================================================
 
 UI_ITEM _userTable[] = {
+    {0, ValidatePrintFileName, "ValidatePrintFileName", 0},
     {0, ValidatePassword, "ValidatePassword", 0},
     {0, UpdateFields, "UpdateFields", 0},
     {ID_END, nullptr, nullptr, 0},
@@ -306,6 +308,145 @@ void PASSWORD::Validate2(const UI_EVENT&) {
 EVENT_TYPE ValidatePassword(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode) {
     auto* gate = object ? dynamic_cast<PASSWORD*>(object->Window()) : nullptr;
     return gate ? gate->Validate(object, event, ccode) : ccode;
+}
+
+// ============================================================================================
+// Print dialog
+// ============================================================================================
+
+// Printed text: blank fill, black on black background attributes for colour, black-and-white
+// and grey-scale output alike (the printer draws the text itself in black).
+UI_PALETTE _palette[] = {
+    {' ', 0, 0, 1, 0, 0, 0, 0, 0, 0},
+};
+
+namespace {
+constexpr int MSG_ERROR_TITLE = 0;
+constexpr int MSG_FILE_NOT_WRITTEN = 34;
+constexpr int MSG_PRINT_NOT_STARTED = 38;
+// Where the text is laid out on the page, in the printer's logical units.
+constexpr int PRINT_PAGE_LENGTH = 1792;
+constexpr int PRINT_COLUMN = 20;
+constexpr int PRINT_LINE = 5;
+} // namespace
+
+ORVEX_PRINT::ORVEX_PRINT(std::shared_ptr<const std::string> report)
+    : UIW_WINDOW("PRINT_DIALOGUE"), mergeBuffer{} {
+    eventManager->WaitCursor();
+    output = new UI_PRINTER(display);
+    thisBuffer = std::move(report);
+    errorMsgTable = new ZIL_LANGUAGE("MSGError");
+    UI_WINDOW_OBJECT* outputs = Get("PRINT_NOTEBOOK")->Get("PRINT_PAGE")->Get("GRP_OUTPUT");
+    printer = outputs->Get("GRP_PRINTER")->Get<UIW_BUTTON>("PRINTER");
+    postscript = outputs->Get("GRP_FILE")->Get<UIW_BUTTON>("POSTSCRIPT");
+    text = outputs->Get("GRP_FILE")->Get<UIW_BUTTON>("TEXT");
+    fileFld = outputs->Get("GRP_FILE")->Get<UIW_STRING>("FILE_NAME");
+    header = Get("PRINT_NOTEBOOK")->Get("PRINT_PAGE")->Get("GRP_HEADER")->Get<UIW_TEXT>("HEADER");
+    printer->SetSelected(true);
+    postscript->SetSelected(false);
+    text->SetSelected(false);
+    fileFld->SetSelectable(false);
+    windowManager->Center(this);
+}
+
+ORVEX_PRINT::~ORVEX_PRINT() {
+    delete output;
+    delete errorMsgTable;
+}
+
+EVENT_TYPE ORVEX_PRINT::Event(const UI_EVENT& event) {
+    switch (event.type) {
+    case CMD_HELP:
+        ShowHelp();
+        return event.type;
+    case CMD_OUTPUT_PRINTER:
+        return ActionPrinter(event);
+    case CMD_OUTPUT_POSTSCRIPT:
+        return ActionPostscript(event);
+    case CMD_OUTPUT_TEXT:
+        return ActionText(event);
+    case CMD_PRINT:
+        return ActionPrint(event);
+    default:
+        return UIW_WINDOW::Event(event);
+    }
+}
+
+void ORVEX_PRINT::ChooseOutput(UIW_BUTTON* chosen) {
+    for (UIW_BUTTON* button : {printer, postscript, text}) {
+        button->SetSelected(button == chosen);
+        button->ChangedStatus();
+    }
+    // The name stays in the field while it is greyed for the printer.
+    fileFld->SetSelectable(chosen != printer);
+    fileFld->ChangedFlags();
+}
+
+EVENT_TYPE ORVEX_PRINT::ActionPrinter(const UI_EVENT& event) {
+    ChooseOutput(printer);
+    return event.type;
+}
+
+EVENT_TYPE ORVEX_PRINT::ActionPostscript(const UI_EVENT& event) {
+    ChooseOutput(postscript);
+    return event.type;
+}
+
+EVENT_TYPE ORVEX_PRINT::ActionText(const UI_EVENT& event) {
+    ChooseOutput(text);
+    return event.type;
+}
+
+EVENT_TYPE ORVEX_PRINT::ActionPrint(const UI_EVENT& event) {
+    // Header, then the report as it is now; nothing between them, cut at the capacity.
+    std::memset(mergeBuffer, 0, sizeof mergeBuffer);
+    std::string merged = header->DataGet();
+    if (thisBuffer)
+        merged += *thisBuffer;
+    merged.resize(std::min(merged.size(), MERGE_CHARS));
+    std::memcpy(mergeBuffer, merged.data(), merged.size());
+
+    int failure = 0;
+    if (text->IsSelected()) {
+        // Exactly the merged characters, through a temporary file: a failed write leaves an
+        // existing file as it was.
+        ZIL_FILE* file = new ZIL_FILE(fileFld->PathGet(), ZIL_FILE::READ_WRITE_CREATE);
+        const std::size_t length = std::strlen(mergeBuffer);
+        if (!file->IsOpen() || file->Write(mergeBuffer) != length || !file->Close())
+            failure = MSG_FILE_NOT_WRITTEN;
+        delete file;
+    } else {
+        const bool toPrinter = printer->IsSelected();
+        if (output->BeginPrintJob(toPrinter ? UI_PRINTER::PRINT_DEFAULT
+                                            : UI_PRINTER::PRINT_POSTSCRIPT,
+                                  toPrinter ? nullptr : fileFld->PathGet())) {
+            output->BeginPage();
+            output->lines = PRINT_PAGE_LENGTH;
+            output->TextFormat(screenID, PRINT_COLUMN, PRINT_LINE, mergeBuffer, &_palette[0], -1,
+                               1);
+            output->EndPage();
+            if (!output->EndPrintJob())
+                failure = toPrinter ? MSG_PRINT_NOT_STARTED : MSG_FILE_NOT_WRITTEN;
+        } else {
+            // Nothing was begun: no page, no end of job.
+            failure = toPrinter ? MSG_PRINT_NOT_STARTED : MSG_FILE_NOT_WRITTEN;
+        }
+    }
+    if (failure)
+        errorSystem->ReportError(MSG_BUTTONS_OK, errorMsgTable->GetMessage(MSG_ERROR_TITLE),
+                                 errorMsgTable->GetMessage(failure));
+    // This dialog closes, whatever window is in front by now.
+    windowManager->Close(this);
+    return event.type;
+}
+
+EVENT_TYPE ORVEX_PRINT::Validate(UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) {
+    return ccode;
+}
+
+EVENT_TYPE ValidatePrintFileName(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode) {
+    auto* dialog = object ? dynamic_cast<ORVEX_PRINT*>(object->Window()) : nullptr;
+    return dialog ? dialog->Validate(object, event, ccode) : ccode;
 }
 
 // ============================================================================================

@@ -450,4 +450,39 @@ TEST_F(StoredWindowsTest, loadTextsSayOnlyShorterFilesAreRefused) {
     EXPECT_TRUE(help.contains("longer")) << help.toStdString();
     EXPECT_FALSE(help.contains("size of its kind")) << help.toStdString();
 }
+TEST_F(StoredWindowsTest, thePrintDialogueHasItsControlsCommandsTopicAndMessages) {
+    UIW_WINDOW print("PRINT_DIALOGUE");
+    EXPECT_TRUE(print.IsModal());
+    EXPECT_EQ(std::string(print.HelpContext()), "PRINT_DIALOGUE");
+    EXPECT_TRUE(QFile(QString::fromStdString(":" + storage->Root() + "/help/PRINT_DIALOGUE.html"))
+                    .exists());
+    EXPECT_EQ(Commands(print), (std::set<EVENT_TYPE>{11216, 11217, 11218, 11220, 10000, S_CLOSE}));
+
+    UI_WINDOW_OBJECT* outputs = Walk(print, {"PRINT_NOTEBOOK", "PRINT_PAGE", "GRP_OUTPUT"});
+    ASSERT_NE(outputs, nullptr);
+    const std::pair<std::vector<const char*>, EVENT_TYPE> buttons[] = {
+        {{"GRP_PRINTER", "PRINTER"}, 11216},
+        {{"GRP_FILE", "POSTSCRIPT"}, 11217},
+        {{"GRP_FILE", "TEXT"}, 11218},
+    };
+    for (const auto& [path, code] : buttons) {
+        UI_WINDOW_OBJECT* object = outputs;
+        for (const char* step : path)
+            object = object ? object->Find(step) : nullptr;
+        auto* button = dynamic_cast<UIW_BUTTON*>(object);
+        ASSERT_NE(button, nullptr) << path[1];
+        EXPECT_EQ(button->Kind(), UIW_BUTTON::RADIO) << path[1];
+        EXPECT_EQ(button->Command(), code) << path[1];
+    }
+    auto* name = dynamic_cast<UIW_STRING*>(outputs->Find("GRP_FILE")->Find("FILE_NAME"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->UserFunctionName(), "ValidatePrintFileName");
+    EXPECT_NE(dynamic_cast<UIW_TEXT*>(
+                  Walk(print, {"PRINT_NOTEBOOK", "PRINT_PAGE", "GRP_HEADER", "HEADER"})),
+              nullptr);
+
+    ZIL_LANGUAGE errors("MSGError");
+    for (int n : {0, 34, 38})
+        EXPECT_STRNE(errors.GetMessage(n), "") << "MSGError " << n;
+}
 } // namespace
