@@ -63,6 +63,13 @@ protected:
         event.object = f;
         EXPECT_EQ(UpdateFields(f, event, S_NON_CURRENT), S_NON_CURRENT);
     }
+    // Closes every window, the main window too, so that the next case builds its own.
+    void CloseAll() {
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        ui_test::Settle();
+        delete directory;
+        directory = nullptr;
+    }
     int Requests(std::uint8_t code) {
         int n = 0;
         for (const auto& r : sim->requests())
@@ -267,8 +274,7 @@ TEST_F(MoneyTest, PulsingToggleSwitchesOffFirstOnlyWhenAllHaveIt) {
         Command(CMD_PULSING_ALL);
         EXPECT_EQ(confData->GetMeterPulsing(0), have == 8 ? 0 : 1);
         EXPECT_EQ(confData->GetMeterPulsing(7), have == 8 ? 0 : 1);
-        UI_WINDOW_OBJECT::windowManager->Teardown();
-        ui_test::Settle();
+        CloseAll();
     }
 }
 
@@ -404,8 +410,7 @@ TEST_F(MoneyTest, FailedResetRetriesSilentlyThenAsks) {
         for (uchar e = 0; e < 8; ++e)
             EXPECT_EQ(confData->GetBillingUnits(e), expected[e]) << int(e);
 
-        UI_WINDOW_OBJECT::windowManager->Teardown();
-        ui_test::Settle();
+        CloseAll();
     }
 }
 
