@@ -274,6 +274,8 @@ TEST_F(ControlTest, StartupReadRetriesOnceSilently) {
         EXPECT_EQ(MemoryQueries(*sim, 60), c.boxes == 1 ? 1 : 0);
         UI_WINDOW_OBJECT::windowManager->Teardown();
         control = nullptr;
+        delete directory; // the main window's service, not the manager's, in a test
+        directory = nullptr;
     }
 }
 
@@ -444,6 +446,8 @@ TEST_F(ControlTest, UnreadableSettingsFileIsLeftAlone) {
         EXPECT_STREQ(password, FIRST_START_PASSWORD);
         UI_WINDOW_OBJECT::windowManager->Teardown();
         control = nullptr;
+        delete directory; // the main window's service, not the manager's, in a test
+        directory = nullptr;
         const auto type = std::filesystem::status(dir / "default.cfg").type();
         EXPECT_EQ(type,
                   pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
