@@ -88,7 +88,7 @@ def item_begin(indent, row, col, align=None):
     w(indent, f'<item row="{row}" column="{col}"{a}>')
 
 
-def ring_grid(indent, group, layout, title, row_heads, what, all_base, row_index):
+def ring_grid(indent, group, layout, title, row_heads, what, all_base):
     """A ring grid: heads 21 to 28, ten rows of eight boxes and an "All" button each."""
     w(indent, f'<widget class="QGroupBox" name="{group}">')
     prop(indent + 1, "title", title)
@@ -288,7 +288,7 @@ def main():
     w(12, "</item>")
     w(12, "<item>")
     ring_grid(13, "GRP_RING", "layoutMsnRing", "Extensions that ring", MSN_ROW_HEADS, "MSN",
-              10180, None)
+              10180)
     w(12, "</item>")
     w(12, "<item>")
     w(13, '<spacer name="spacerMsnRight"><property name="orientation">'
@@ -318,7 +318,7 @@ def main():
     w(12, "</item>")
     w(12, "<item>")
     ring_grid(13, "FIELD_4096", "layoutEazRing", "Extensions that ring", EAZ_ROW_HEADS, "EAZ",
-              10190, None)
+              10190)
     w(12, "</item>")
     w(12, "<item>")
     w(13, '<spacer name="spacerEazRight"><property name="orientation">'
