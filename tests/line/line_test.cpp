@@ -369,6 +369,14 @@ TEST_F(LineTest, refusedPageRunsNoLeaveStep) {
     EXPECT_EQ(Notebook()->CurrentPage(), 4);
     EXPECT_TRUE(ui_test::MessageBoxes().empty());
     EXPECT_EQ(confData->GetEAZSound(3, 1), 0);
+
+    // The tab bar sends no request for the page shown; a request that comes all the same is
+    // refused without a leave step.
+    UI_EVENT same(S_CHANGE_PAGE, 4);
+    same.object = Notebook();
+    EXPECT_EQ(line->Event(same), L_CANCEL);
+    EXPECT_TRUE(ui_test::MessageBoxes().empty());
+    EXPECT_EQ(confData->GetEAZSound(3, 1), 0);
 }
 
 TEST_F(LineTest, enteringTheMsnPageRefillsItsFieldsFromTheData) {
