@@ -817,6 +817,12 @@ private:
     ZIL_LANGUAGE* errorMsgTable; // "MSGError": 38 print job not started, 34 file not written
 };
 
+// The configuration listing of `data` (module conf.cpp): its firmware version and country, the
+// day and the night configuration, then the eight extensions in both modes; lines end in CR LF,
+// at most ORVEX_PRINT::MERGE_CHARS characters, every word from `labels` ("MSGControl"). The
+// day/night selection is switched while it is built and restored afterwards.
+std::string ConfigurationListing(ORVEX_DATA& data, const ZIL_LANGUAGE& labels);
+
 // User function of the print dialog's file-name field.
 EVENT_TYPE ValidatePrintFileName(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
 
@@ -1095,6 +1101,9 @@ public:
     // Window openers: each takes the undo snapshot first.
     void ActionService(uchar n);
     void OrvexAbout();
+
+    // The configuration listing, handed to a new print dialog; answers the event's type.
+    EVENT_TYPE PrintConfiguration(const UI_EVENT& event);
     void OrvexProperties();
     void OrvexParameters(uchar n);
     void OrvexUser(uchar n);
@@ -1155,7 +1164,8 @@ private:
     const char* _text;
     uchar encrypted[SCRAMBLED_SIZE];
     uchar which;
-    char prnBuffer[10000];
+    // The last configuration listing; shared with the print dialog that prints it.
+    std::shared_ptr<std::string> prnBuffer;
     SERIAL* commChannel;
     // False when "default.cfg" was there but could not be read: it is then left alone at exit.
     bool settingsWritable;

@@ -135,7 +135,8 @@ ORVEX_CONTROL::ORVEX_CONTROL()
     : UIW_WINDOW("ORVEX_CONTROL"), directoryService(nullptr), errorMsgTable(nullptr),
       controlMsgTable(nullptr), sourceButton(nullptr), targetButton(nullptr), status(nullptr),
       version(nullptr), serviceWindow(nullptr), dummyWindow(nullptr), _text(nullptr), encrypted{},
-      which(FILE_KIND_CONFIG), prnBuffer{}, commChannel(nullptr), settingsWritable(true) {
+      which(FILE_KIND_CONFIG), prnBuffer(std::make_shared<std::string>()), commChannel(nullptr),
+      settingsWritable(true) {
     eventManager->WaitCursor();
     errorMsgTable = new ZIL_LANGUAGE("MSGError");
     controlMsgTable = new ZIL_LANGUAGE("MSGControl");
@@ -258,6 +259,8 @@ EVENT_TYPE ORVEX_CONTROL::Event(const UI_EVENT& event) {
     case CMD_ABOUT:
         OrvexAbout();
         break;
+    case CMD_PRINT_CONFIG:
+        return PrintConfiguration(event);
     case CMD_CHARGES_WINDOW:
         OrvexMoney();
         break;
@@ -650,4 +653,217 @@ void ORVEX_CONTROL::OrvexCostLoad(const char* path) {
 
 void ORVEX_CONTROL::OrvexCostSave(const char* path) {
     Save(path, &ORVEX_DATA::SaveBilling);
+}
+
+// ============================================================================================
+// Configuration listing
+// ============================================================================================
+
+namespace {
+
+// The listing text: pieces appended with printf formats, never beyond the capacity.
+class Listing {
+public:
+    explicit Listing(const ZIL_LANGUAGE& labels) : labels(labels) {}
+    const char* L(int number) const { return labels.GetMessage(number); }
+
+    // Appends the formatted piece; answers its length (before any cut at the capacity).
+    template <class... Args> std::size_t Add(const char* format, Args... args) {
+        const int length = std::snprintf(nullptr, 0, format, args...);
+        if (length <= 0)
+            return 0;
+        std::string piece(static_cast<std::size_t>(length) + 1, '\0');
+        std::snprintf(piece.data(), piece.size(), format, args...);
+        piece.pop_back();
+        Put(piece);
+        return piece.size();
+    }
+    void Put(const std::string& piece) {
+        if (text.size() < ORVEX_PRINT::MERGE_CHARS)
+            text.append(piece, 0, ORVEX_PRINT::MERGE_CHARS - text.size());
+    }
+    void Spaces(std::size_t width, std::size_t used) {
+        if (used < width)
+            Put(std::string(width - used, ' '));
+    }
+    // A heading piece, then the underline unit once per visible character of it, then CR LF.
+    void Heading(std::size_t pieceLength) {
+        for (std::size_t i = 4; i < pieceLength; ++i)
+            Put(L(13));
+        Put("\r\n");
+    }
+
+    std::string text;
+
+private:
+    const ZIL_LANGUAGE& labels;
+};
+
+constexpr int COLUMN = 24; // width of the number and extension columns of a ringing row
+
+// The firmware version is valid when the whole number at its start, after leading blanks, is
+// above 0.
+bool ValidVersion(const char* version) {
+    const char* p = version;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (*p != '0')
+            return true;
+    return false;
+}
+
+// The extensions of a ringing row, padded to the column width.
+template <class Flag> void ExtensionList(Listing& out, Flag assigned) {
+    std::size_t used = 0;
+    for (int e = 0; e < 8; ++e)
+        if (assigned(static_cast<uchar>(e)) == 1)
+            used += out.Add(" 2%d", e + 1);
+    if (used == 0)
+        used = out.Add(" %s", out.L(16));
+    out.Spaces(COLUMN, used);
+}
+
+// The ring rhythm of a row: the first rhythm set, tested in the order 0, 1, 2, 4, 3.
+template <class Flag> void Rhythm(Listing& out, Flag set) {
+    out.Add("    %s ", out.L(21));
+    static const std::pair<uchar, int> order[] = {{0, 22}, {1, 23}, {2, 24}, {4, 25}, {3, 26}};
+    for (const auto& [rhythm, label] : order)
+        if (set(rhythm) == 1) {
+            out.Add("%s", out.L(label));
+            break;
+        }
+}
+
+void ConfigurationBlock(Listing& out, ORVEX_DATA& data) {
+    out.Heading(out.Add("\r\n%s %s\r\n", out.L(3), out.L(data.GetDay() == 1 ? 0 : 1)));
+    const uchar protocol = data.GetProtocolType();
+    const uchar lineType = data.GetStandardType();
+    out.Add("%s", out.L(protocol == 0 ? 4 : 5));
+    out.Add("%s\r\n", out.L(lineType == 0 ? 6 : 7));
+    if (lineType == 0) {
+        out.Add("%s %s\r\n", out.L(14), data.GetDDINumber());
+        out.Add("%s", out.L(15));
+        bool any = false;
+        for (int e = 0; e < 8; ++e)
+            if (data.GetOperatorKey(static_cast<uchar>(e)) == 1) {
+                out.Add("2%d ", e + 1);
+                any = true;
+            }
+        if (!any)
+            out.Add("%s", out.L(16));
+        out.Add("\r\n");
+    } else if (protocol == 0) {
+        // The base number of the line; its length decides between the number and "no number".
+        out.Add("%s %s\r\n", out.L(17),
+                data.GetBaseLength() != 0 ? data.GetBaseNumber() : out.L(27));
+        out.Add("%s", out.L(18));
+        for (int n = 0; n < 10; ++n) {
+            const uchar eaz = static_cast<uchar>(n);
+            out.Add("\r\n  %s %d %s", out.L(19), n, out.L(20));
+            ExtensionList(out, [&](uchar e) { return data.GetEAZOrder(eaz, e); });
+            Rhythm(out, [&](uchar r) { return data.GetEAZSound(eaz, r); });
+        }
+    } else {
+        out.Add("%s", out.L(28));
+        for (int m = 0; m < 10; ++m) {
+            const uchar msn = static_cast<uchar>(m);
+            const std::size_t used =
+                out.Add("\r\n  %s %d (%s)", out.L(29), m == 0 ? 10 : m,
+                        data.GetMSNLength(msn) != 0 ? data.GetMSNNumber(msn) : out.L(27));
+            out.Spaces(COLUMN, used);
+            out.Add("%s", out.L(20));
+            ExtensionList(out, [&](uchar e) { return data.GetMSNOrder(msn, e); });
+            Rhythm(out, [&](uchar r) { return data.GetMSNSound(msn, r); });
+        }
+    }
+    out.Add("\r\n");
+    out.Add("%s\r\n", out.L(30));
+    const uchar tfe = data.GetTfeType();
+    if (tfe == 1) {
+        // The heading names the type alone: no number belongs beside it.
+        out.Add("  %s", out.L(32));
+        for (int k = 0; k < 4; ++k) {
+            const uchar key = static_cast<uchar>(k);
+            out.Add("\r\n    %s %d %s ", out.L(35), k + 1, out.L(34));
+            bool any = false;
+            for (int e = 0; e < 8; ++e)
+                if (data.GetKey(key, static_cast<uchar>(e)) == 1) {
+                    out.Add(" 2%d", e + 1);
+                    any = true;
+                }
+            if (!any)
+                out.Add(" %s", out.L(16));
+        }
+    } else {
+        // Bell and alarm ring one extension: the last one set.
+        int target = -1;
+        for (int e = 0; e < 8; ++e)
+            if (data.GetKey(0, static_cast<uchar>(e)) == 1)
+                target = e;
+        if (target >= 0)
+            out.Add("  %s %s 2%d", out.L(tfe == 0 ? 31 : 33), out.L(34), target + 1);
+    }
+    out.Add("\r\n");
+    out.Add("%s\r\n", out.L(36));
+    const uchar moh = data.GetMohType();
+    out.Add("  %s\r\n", out.L(moh == 0 ? 16 : moh == 1 ? 37 : 38));
+}
+
+void ExtensionSection(Listing& out, ORVEX_DATA& data, uchar e) {
+    out.Add("\r\n\r\n\r\n\r\n");
+    out.Heading(out.Add("\r\n%s 2%d\r\n", out.L(39), e + 1));
+    if (*data.GetName(e))
+        out.Add("%s %s\r\n", out.L(40), data.GetName(e));
+    if (*data.GetNotes(e))
+        out.Add("%s\t%s\r\n", out.L(41), data.GetNotes(e));
+    for (int mode = 0; mode < 2; ++mode) {
+        if (mode == 0)
+            data.SetDay();
+        else
+            data.SetNight();
+        out.Heading(out.Add("\r\n%s\r\n", out.L(data.GetDay() == 1 ? 0 : 1)));
+        const uchar service = data.GetService(e);
+        out.Add("%s\r\n", out.L(service >= 1 && service <= 5 ? 41 + service : 47));
+        out.Add("%s\r\n", out.L(data.GetSpa(e) == 1 ? 48 : 49));
+        const uchar barring = data.GetBarring(e);
+        out.Add("%s\r\n", out.L(barring <= 3 ? 50 + barring : 54));
+        const uchar type = data.GetRedirectType(e);
+        if (type == 0)
+            out.Add("%s\r\n", out.L(55));
+        else if (type == 1 || type == 2)
+            out.Add("%s %s\r\n", out.L(type == 1 ? 56 : 57), data.GetRedirectNumber(e));
+        else
+            out.Add("%s %d %s %s\r\n", out.L(58), type, out.L(59), data.GetRedirectNumber(e));
+    }
+}
+
+} // namespace
+
+std::string ConfigurationListing(ORVEX_DATA& data, const ZIL_LANGUAGE& labels) {
+    Listing out(labels);
+    if (ValidVersion(data.GetVersion()))
+        out.Add("%s%s\r\n", out.L(8), data.GetVersion());
+    else
+        out.Add("%s\r\n", out.L(9));
+    if (data.GetNational() == 49)
+        out.Add("%s\r\n", out.L(10));
+    else if (data.GetNational() == 44)
+        out.Add("%s\r\n", out.L(11));
+    const uchar selection = data.GetDay();
+    data.SetDay();
+    ConfigurationBlock(out, data);
+    data.SetNight();
+    ConfigurationBlock(out, data);
+    for (int e = 0; e < 8; ++e)
+        ExtensionSection(out, data, static_cast<uchar>(e));
+    data.SetDay(selection);
+    return out.text;
+}
+
+EVENT_TYPE ORVEX_CONTROL::PrintConfiguration(const UI_EVENT& event) {
+    // Rebuilt in place: a print dialog still open on the last listing prints the new one.
+    *prnBuffer = ConfigurationListing(*confData, *controlMsgTable);
+    windowManager->Add(new ORVEX_PRINT(prnBuffer));
+    return event.type;
 }

@@ -317,7 +317,7 @@ TEST_F(StoredWindowsTest, buttonsAndMenusSendTheCommandsTheWindowsHandle) {
     UIW_WINDOW control("ORVEX_CONTROL");
     std::set<EVENT_TYPE> expected = {10000,  10001, 10002, 11212, 11213, 10011, 10012, 10004,
                                      10005,  11211, 11210, 10013, 10019, 10010, 10023, 10003,
-                                     L_EXIT, 10018, 10007, 10008, 10009, 10020};
+                                     L_EXIT, 10018, 10007, 10008, 10009, 10020, 11223};
     for (int n = 0; n < 8; ++n) {
         expected.insert(10033 + n);
         expected.insert(10043 + n);
