@@ -448,7 +448,9 @@ EVENT_TYPE ORVEX_MONEY::ActionPrint(const UI_EVENT& event) {
         AppendLine(report, "%20s %20s \r\n", "Einheiten:", Decimal(unittotal).c_str());
         AppendLine(report, "%20s %20s \r\n", "DM:", CostText(totalsum).c_str());
     }
+    // Built into the shared text: a dialog still open on an earlier report prints this one.
     *prnbuffer = report;
+    windowManager->Add(new ORVEX_PRINT(prnbuffer)); // the charges window stays open
     return event.type;
 }
 

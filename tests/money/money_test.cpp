@@ -462,7 +462,12 @@ TEST_F(MoneyTest, ReportHasTheTickedExtensionsAndTheTotals) {
                                  "             -------  \r\n"
                                  "          Einheiten:                40157 \r\n"
                                  "                 DM:              4818.84 \r\n";
-    ASSERT_NE(Money(), nullptr);
+    // The print dialog opens on it, in front of the charges window, and prints it.
+    EXPECT_STREQ(UI_WINDOW_OBJECT::windowManager->Front()->Name(), "PRINT_DIALOGUE");
+    Command(CMD_PRINT);
+    ASSERT_EQ(ui_test::PrintJobs().size(), 1u);
+    EXPECT_EQ(ui_test::PrintJobs()[0].text, expected);
+    ASSERT_NE(Money(), nullptr); // back in front, still open
     EXPECT_EQ(*Money()->Report(), expected);
 }
 
@@ -472,8 +477,10 @@ TEST_F(MoneyTest, ReportWithNothingTickedIsOneBlankLine) {
     Command(CMD_PRINT_ALL);
     Command(CMD_PRINT_ALL);
     Command(CMD_CHARGES_PRINT);
-    ASSERT_NE(Money(), nullptr);
-    EXPECT_EQ(*Money()->Report(), std::string(22, ' ') + "\r\n");
+    EXPECT_STREQ(UI_WINDOW_OBJECT::windowManager->Front()->Name(), "PRINT_DIALOGUE");
+    Command(CMD_PRINT);
+    ASSERT_EQ(ui_test::PrintJobs().size(), 1u);
+    EXPECT_EQ(ui_test::PrintJobs()[0].text, std::string(22, ' ') + "\r\n");
 }
 
 } // namespace
