@@ -36,13 +36,14 @@ TEST_F(Framing, MessagesGoOutInBlocksOfFourAfterAPauseEach) {
     }
     // 117 bytes: 38 blocks with header 3 and one with 0x83, 156 bytes, at least 39 pauses.
     Bytes base(117, 0x55);
+    // The line's queue holds the whole message, so the send ends without a reader; the bytes are
+    // read afterwards, and no pause of this process between blocks can cut the reading short.
     const auto start = std::chrono::steady_clock::now();
-    std::thread send([&] { EXPECT_EQ(Probe().Send(base), COMMS_OK); });
-    const Bytes wire = Sent(156);
-    send.join();
+    EXPECT_EQ(Probe().Send(base), COMMS_OK);
     // The pause counts whole ticks of the millisecond tick count: it may begin up to 1 ms into
     // its first tick, so each lasts more than 29 ms.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(39 * 29));
+    const Bytes wire = Sent(156);
     ASSERT_EQ(wire.size(), 156u);
     for (size_t b = 0; b < 39; ++b) {
         EXPECT_EQ(wire[4 * b], b < 38 ? 0x03 : 0x83) << b;
