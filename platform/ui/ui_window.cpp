@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -374,7 +375,14 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
     if (!file.open(QIODevice::ReadOnly))
         UI_PRIVATE::Fatal(std::string("stored window \"") + name + "\" is not in \"" +
                           storage->Name() + "\"");
-    QByteArray document = NumberWidgets(file.readAll());
+    // Numbering parses and writes the whole document; a window opened again reuses the result,
+    // keyed by the stored bytes themselves, so another data file can never get a stale copy.
+    static QHash<QByteArray, QByteArray> numberedDocuments;
+    const QByteArray stored = file.readAll();
+    auto cached = numberedDocuments.constFind(stored);
+    if (cached == numberedDocuments.constEnd())
+        cached = numberedDocuments.insert(stored, NumberWidgets(stored));
+    QByteArray document = *cached;
     QBuffer numbered(&document);
     numbered.open(QIODevice::ReadOnly);
     UiLoader& loader = Loader();
@@ -385,13 +393,18 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
     std::vector<Made> made;
     made.swap(loader.made);
     // Document order; a widget without a position (none is expected) keeps its place at the end.
-    auto position = [](const Made& m) {
+    // Each position is read once; a property lookup per comparison costs more than the sort.
+    std::vector<std::pair<int, Made>> ordered;
+    ordered.reserve(made.size());
+    for (const Made& m : made) {
         bool ok = false;
         int p = m.widget->property(STORED_ORDER).toInt(&ok);
-        return ok ? p : INT_MAX;
-    };
-    std::stable_sort(made.begin(), made.end(),
-                     [&](const Made& a, const Made& b) { return position(a) < position(b); });
+        ordered.emplace_back(ok ? p : INT_MAX, m);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < made.size(); ++i)
+        made[i] = ordered[i].second;
     if (!root)
         UI_PRIVATE::Fatal(std::string("stored window \"") + name +
                           "\" cannot be read: " + loader.errorString().toStdString());
