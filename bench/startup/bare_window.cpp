@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
-    window.resize(780, 460);
+    window.resize(860, 460);
     window.show();
     // Until it is on the screen and painted.
     while (!window.windowHandle() || !window.windowHandle()->isExposed())

@@ -69,7 +69,8 @@ void UI_WINDOW_MANAGER::Add(UIW_WINDOW* window) {
     // Now with its final size and, on a desktop, the frame the window manager gave it.
     if (!held)
         Place(window);
-    w->repaint();
+    // Painted on its exposure already; only what changed since goes to the screen now.
+    QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
 }
 
 void UI_WINDOW_MANAGER::Subtract(UIW_WINDOW* window) {

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 UI_DISPLAY* UI_WINDOW_OBJECT::display = nullptr;
 UI_EVENT_MANAGER* UI_WINDOW_OBJECT::eventManager = nullptr;
@@ -29,14 +30,17 @@ ZIL_STORAGE_READ_ONLY* UI_WINDOW_OBJECT::defaultStorage = nullptr;
 UI_ITEM* UI_WINDOW_OBJECT::userTable = nullptr;
 HFONT UI_MSWINDOWS_DISPLAY::fontTable[UI_MSWINDOWS_DISPLAY::FONT_SLOTS] = {};
 
+// A font of the font table. The stock font is chosen when a control first takes it: choosing
+// asks the font system to match and load a fixed-pitch font, which costs start-up time that the
+// windows shown at start-up do not need.
 struct UI_FONT_HANDLE {
-    QFont font;
-};
-
-HFONT GetStockObject(int object) {
-    if (object != ANSI_FIXED_FONT)
-        return nullptr;
-    static UI_FONT_HANDLE fixed = [] {
+    std::optional<QFont> font;
+    const QFont& Font() {
+        if (!font)
+            font = FixedFont();
+        return *font;
+    }
+    static QFont FixedFont() {
         // The system's fixed font first; some platforms name a proportional one there.
         QList<QFont> candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont)};
         for (const char* family : {"monospace", "DejaVu Sans Mono", "Liberation Mono", "Courier"})
@@ -45,10 +49,16 @@ HFONT GetStockObject(int object) {
             font.setStyleHint(QFont::TypeWriter);
             font.setFixedPitch(true);
             if (QFontInfo(font).fixedPitch())
-                return UI_FONT_HANDLE{font};
+                return font;
         }
-        return UI_FONT_HANDLE{candidates.first()};
-    }();
+        return candidates.first();
+    }
+};
+
+HFONT GetStockObject(int object) {
+    if (object != ANSI_FIXED_FONT)
+        return nullptr;
+    static UI_FONT_HANDLE fixed;
     return &fixed;
 }
 
@@ -144,7 +154,7 @@ void UI_WINDOW_OBJECT::SetFont(int slot) {
     if (!widget || slot < 0 || slot >= UI_MSWINDOWS_DISPLAY::FONT_SLOTS)
         return;
     HFONT font = UI_MSWINDOWS_DISPLAY::fontTable[slot];
-    widget->setFont(font ? font->font : QFont());
+    widget->setFont(font ? font->Font() : QFont());
 }
 
 // ---- Buttons -----------------------------------------------------------------------------

@@ -256,6 +256,107 @@ TEST_F(Window, PictureFromBitmapFileOnlyWithItsSignature) {
     QDir::setCurrent(before);
 }
 
+// A 2 x 2 Windows bitmap: `bits` per pixel (8 with a palette of `colours` entries), no
+// compression unless given, rows stored top first when `topDown`. Stored rows, top first:
+// red, white / blue, green; at 8 bits the indices are 0, 1 / 1, 5 into red, white.
+QByteArray TwoByTwo(int bits, bool topDown, int colours = 2, quint32 compression = 0) {
+    QByteArray b;
+    auto le = [&b](quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const int stride = (2 * bits + 31) / 32 * 4;
+    const int palette = bits == 8 ? 4 * colours : 0;
+    b.append("BM");
+    le(54 + palette + 2 * stride, 4);
+    le(0, 4);
+    le(54 + palette, 4);
+    le(40, 4);
+    le(2, 4);
+    le(topDown ? quint32(-2) : 2u, 4);
+    le(1, 2);
+    le(bits, 2);
+    le(compression, 4);
+    le(2 * stride, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(bits == 8 ? colours : 0, 4);
+    le(0, 4);
+    const QRgb rows[2][2] = {{qRgb(255, 0, 0), qRgb(255, 255, 255)},
+                             {qRgb(0, 0, 255), qRgb(0, 255, 0)}};
+    const int indices[2][2] = {{0, 1}, {1, 5}};
+    if (bits == 8) {
+        le(0x00FF0000, 4); // red as blue, green, red, 0
+        le(0x00FFFFFF, 4);
+        for (int c = 2; c < colours; ++c)
+            le(0, 4);
+    }
+    for (int r = 0; r < 2; ++r) {
+        const int stored = topDown ? r : 1 - r; // bottom-up files store the bottom row first
+        QByteArray row;
+        for (int x = 0; x < 2; ++x) {
+            const QRgb c = rows[stored][x];
+            if (bits == 8)
+                row.append(static_cast<char>(indices[stored][x]));
+            else {
+                row.append(static_cast<char>(qBlue(c)));
+                row.append(static_cast<char>(qGreen(c)));
+                row.append(static_cast<char>(qRed(c)));
+                if (bits == 32)
+                    row.append('\0');
+            }
+        }
+        row.append(QByteArray(stride - row.size(), '\0'));
+        b.append(row);
+    }
+    return b;
+}
+
+// Pictures show the colours of their file, whatever the row order and depth; a file cut short
+// or with an impossible palette gives no picture.
+TEST_F(Window, BitmapPicturesShowTheirColours) {
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());
+    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), blue = qRgb(0, 0, 255),
+               green = qRgb(0, 255, 0), black = qRgb(0, 0, 0);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool picture;
+        QRgb pixels[4]; // top left, top right, bottom left, bottom right
+    };
+    const Case cases[] = {
+        {"24 bits, bottom up", TwoByTwo(24, false), true, {red, white, blue, green}},
+        {"24 bits, top down", TwoByTwo(24, true), true, {red, white, blue, green}},
+        {"32 bits", TwoByTwo(32, false), true, {red, white, blue, green}},
+        {"8 bits, index beyond the palette", TwoByTwo(8, false), true, {red, white, white, black}},
+        {"8 bits, top down", TwoByTwo(8, true, 256), true, {red, white, white, black}},
+        {"cut short", TwoByTwo(24, false).left(60), false, {}},
+        {"palette larger than 256", TwoByTwo(8, false, 300), false, {}},
+        // Compressed kinds go to Qt's own reader; only that it is read is checked.
+        {"run-length coded", TwoByTwo(8, false, 2, 1), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file("pbxdesk_test_pic.bmp");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        UIW_IMAGE picture(0, 0, 2, 2, "pbxdesk_test_pic");
+        EXPECT_EQ(picture.HasPicture(), c.picture);
+        if (!c.picture || !picture.HasPicture() || c.pixels[0] == 0)
+            continue;
+        const QImage shown = picture.Widget()->grab().toImage();
+        ASSERT_EQ(shown.size(), QSize(2, 2));
+        EXPECT_EQ(shown.pixel(0, 0), c.pixels[0]);
+        EXPECT_EQ(shown.pixel(1, 0), c.pixels[1]);
+        EXPECT_EQ(shown.pixel(0, 1), c.pixels[2]);
+        EXPECT_EQ(shown.pixel(1, 1), c.pixels[3]);
+    }
+    QFile::remove("pbxdesk_test_pic.bmp");
+    QDir::setCurrent(before);
+}
+
 TEST_F(Window, AClickInAnotherHeldWindowBringsItToTheFrontFirst) {
     UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
     auto* front = new RecordingWindow("FRONT");
