@@ -1446,6 +1446,7 @@ public:
     void ReportReject(uchar value);
     void SortDial(uchar value);
     void ActionReport(uchar extension, UIW_BUTTON* box);
+    void ActionPrint();
     const std::string& ReportText() const { return *buffer; } // the report as last built
 
 private:

@@ -245,6 +245,9 @@ EVENT_TYPE ORVEX_MEMORY::Event(const UI_EVENT& event) {
         SortDial(Not(doSortDial));
         SussReport();
         break;
+    case CMD_MEMORY_PRINT:
+        ActionPrint();
+        break;
     default:
         return UIW_WINDOW::Event(event);
     }
@@ -622,6 +625,11 @@ void ORVEX_MEMORY::SortDial(uchar value) {
 void ORVEX_MEMORY::ActionReport(uchar extension, UIW_BUTTON* box) {
     ReportExt(extension, box, Not(doReport[extension]));
     SussReport();
+}
+
+void ORVEX_MEMORY::ActionPrint() {
+    // The report as last built; the dialog shares it, so it stays valid while the dialog lives.
+    windowManager->Add(new ORVEX_PRINT(buffer));
 }
 
 bool ORVEX_MEMORY::OKToDisplay(uchar memory, uchar extension) {

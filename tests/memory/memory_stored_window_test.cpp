@@ -28,9 +28,10 @@ std::set<EVENT_TYPE> Commands(UIW_WINDOW& window) {
 TEST_F(MemoryStoredWindowTest, controlsSendTheCommandsTheWindowHandles) {
     // The memory window: each box sends the command of its extension, filter or column.
     UIW_WINDOW memory("MEMORY_SETUP");
-    std::set<EVENT_TYPE> memoryCodes = {
-        10000, 10024, S_CLOSE, 10052, 10053, 10080, 10081, 10090, 10099, 10100, 10101, 10111, 10121,
-        10131, 10141, 10160,   10161, 10162, 10163, 10164, 10165, 10166, 10167, 10168, 10170};
+    std::set<EVENT_TYPE> memoryCodes = {10000, 10024, S_CLOSE, 10052, 10053, 10080, 10081,
+                                        10090, 10099, 10100,   10101, 10111, 10121, 10131,
+                                        10141, 10160, 10161,   10162, 10163, 10164, 10165,
+                                        10166, 10167, 10168,   10170, 10173};
     for (int n = 0; n < 8; ++n)
         memoryCodes.insert({10082 + n, 10091 + n, 10151 + n});
     EXPECT_EQ(Commands(memory), memoryCodes);

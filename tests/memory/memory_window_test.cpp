@@ -569,6 +569,37 @@ TEST_F(ReportTest, memoryCommandsReachTheReportAtTheNextPageChange) {
     EXPECT_EQ(Report().substr(0, line.size()), line);
 }
 
+TEST_F(ReportTest, printHandsTheReportAsShownToThePrintDialog) {
+    Click(ReportBox(21));
+    const std::string report = Report();
+    Click(window->Get("MEMORY_NOTEBOOK")->Get("REPORT_PAGE")->Get("buttonPrint"));
+    auto* dialog = dynamic_cast<ORVEX_PRINT*>(UI_WINDOW_OBJECT::windowManager->Front());
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog->Get("buttonPrint")); // on the default printer, with no header
+    ui_test::Settle();
+    ASSERT_EQ(ui_test::PrintJobs().size(), 1u);
+    EXPECT_EQ(ui_test::PrintJobs()[0].mode, 0);
+    EXPECT_EQ(ui_test::PrintJobs()[0].text, report);
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), window);
+    EXPECT_EQ(Report(), report);
+    EXPECT_TRUE(Reports().empty()); // the memory window is still open; nothing reported yet
+}
+
+TEST_F(ReportTest, theReportOutlivesTheWindowWhileThePrintDialogIsOpen) {
+    Click(ReportBox(24));
+    const std::string report = Report();
+    Send(CMD_MEMORY_PRINT);
+    auto* dialog = dynamic_cast<ORVEX_PRINT*>(UI_WINDOW_OBJECT::windowManager->Front());
+    ASSERT_NE(dialog, nullptr);
+    window->Event(UI_EVENT(S_CLOSE)); // the memory window goes first
+    ui_test::Settle();
+    ASSERT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(window));
+    Click(dialog->Get("buttonPrint"));
+    ui_test::Settle();
+    ASSERT_EQ(ui_test::PrintJobs().size(), 1u);
+    EXPECT_EQ(ui_test::PrintJobs()[0].text, report);
+}
+
 TEST_F(ReportTest, aLongReportIsCutAfterItsLastWholeLine) {
     const std::string name(32, 'n');
     for (uchar m = 1; m <= 60; ++m)
