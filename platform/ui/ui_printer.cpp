@@ -6,6 +6,7 @@
 #include "file/zil_file.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -13,9 +14,51 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// libcups, loaded when a job first goes to the printer. Linked to the program it would be loaded
+// at every start with its own libraries (TLS, Kerberos, DNS service discovery): start-up time
+// and some MiB of memory in every run, for a printer most runs never use. Not there: no printer.
+struct CUPS_API {
+    decltype(&::cupsSetServer) SetServer = nullptr;
+    decltype(&::cupsGetNamedDest) GetNamedDest = nullptr;
+    decltype(&::cupsGetOption) GetOption = nullptr;
+    decltype(&::cupsFreeDests) FreeDests = nullptr;
+    decltype(&::cupsCreateJob) CreateJob = nullptr;
+    decltype(&::cupsStartDocument) StartDocument = nullptr;
+    decltype(&::cupsWriteRequestData) WriteRequestData = nullptr;
+    decltype(&::cupsFinishDocument) FinishDocument = nullptr;
+    decltype(&::cupsCancelJob) CancelJob = nullptr;
+};
+
+const CUPS_API* Cups() {
+    static const CUPS_API* api = []() -> const CUPS_API* {
+        void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return nullptr;
+        static CUPS_API found;
+        bool all = true;
+        auto take = [&](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(lib, name));
+            all = all && function;
+        };
+        take(found.SetServer, "cupsSetServer");
+        take(found.GetNamedDest, "cupsGetNamedDest");
+        take(found.GetOption, "cupsGetOption");
+        take(found.FreeDests, "cupsFreeDests");
+        take(found.CreateJob, "cupsCreateJob");
+        take(found.StartDocument, "cupsStartDocument");
+        take(found.WriteRequestData, "cupsWriteRequestData");
+        take(found.FinishDocument, "cupsFinishDocument");
+        take(found.CancelJob, "cupsCancelJob");
+        return all ? &found : nullptr;
+    }();
+    return api;
+}
 
 // Where the logical origin lies on the paper and how big a unit is (see ui_win.h).
 constexpr double UNIT = 0.4;          // points per logical unit
@@ -204,14 +247,14 @@ bool UI_PRINTER::BeginPrintJob(int mode, const char* fileName) {
         ui_test::PRINTER_ANSWER answer = UiTestPrinterAnswer();
         begun = answer != ui_test::PRINTER_MISSING;
         next->failSubmission = answer == ui_test::PRINTER_FAILS;
-    } else {
-        cupsSetServer(nullptr); // the server of the environment as it is now
-        if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)) {
+    } else if (const CUPS_API* cups = Cups()) {
+        cups->SetServer(nullptr); // the server of the environment as it is now
+        if (cups_dest_t* dest = cups->GetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)) {
             const char* accepting =
-                cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+                cups->GetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
             begun = !accepting || std::strcmp(accepting, "false") != 0;
             next->destination = dest->name;
-            cupsFreeDests(1, dest);
+            cups->FreeDests(1, dest);
         }
     }
     if (ui_test::PRINT_JOB* record = next->Record())
@@ -314,18 +357,18 @@ bool UI_PRINTER::EndPrintJob() {
         done = job->file->Write(doc.data(), doc.size()) == 1 && job->file->Close();
     } else if (job->queueDoubled) {
         done = !job->failSubmission;
-    } else {
+    } else if (const CUPS_API* cups = Cups()) { // a job to the printer begins only with it
         const char* dest = job->destination.c_str();
-        int id = cupsCreateJob(CUPS_HTTP_DEFAULT, dest, "pbxdesk", 0, nullptr);
+        int id = cups->CreateJob(CUPS_HTTP_DEFAULT, dest, "pbxdesk", 0, nullptr);
         if (id > 0) {
-            if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest, id, "pbxdesk", CUPS_FORMAT_POSTSCRIPT,
-                                  1) == HTTP_STATUS_CONTINUE &&
-                cupsWriteRequestData(CUPS_HTTP_DEFAULT, doc.data(), doc.size()) ==
+            if (cups->StartDocument(CUPS_HTTP_DEFAULT, dest, id, "pbxdesk", CUPS_FORMAT_POSTSCRIPT,
+                                    1) == HTTP_STATUS_CONTINUE &&
+                cups->WriteRequestData(CUPS_HTTP_DEFAULT, doc.data(), doc.size()) ==
                     HTTP_STATUS_CONTINUE &&
-                cupsFinishDocument(CUPS_HTTP_DEFAULT, dest) == IPP_STATUS_OK)
+                cups->FinishDocument(CUPS_HTTP_DEFAULT, dest) == IPP_STATUS_OK)
                 done = true;
             else
-                cupsCancelJob(dest, id);
+                cups->CancelJob(dest, id);
         }
     }
     if (ui_test::PRINT_JOB* record = job->Record()) {

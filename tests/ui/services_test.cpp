@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -176,5 +178,33 @@ TEST_F(Services, EveryStoredWindowOfTheProgramLoads) {
         EXPECT_TRUE(messages.Exists()) << file.toStdString();
     }
     UI_WINDOW_OBJECT::userTable = table;
+}
+} // namespace
+
+namespace {
+// The printer library is loaded only for a job to the printer; with no CUPS server to reach the
+// job is not begun, and a PostScript file is written all the same.
+TEST_F(Services, AJobToThePrinterWithoutACupsServerIsNotBegun) {
+    ui_test::UseRealPrinterQueue(true);
+    const char* before = std::getenv("CUPS_SERVER");
+    const std::string saved = before ? before : "";
+    ::setenv("CUPS_SERVER", "/nonexistent/pbxdesk-cups.sock", 1);
+    UI_PRINTER printer(UI_WINDOW_OBJECT::display);
+    EXPECT_FALSE(printer.BeginPrintJob(UI_PRINTER::PRINT_DEFAULT));
+    if (before)
+        ::setenv("CUPS_SERVER", saved.c_str(), 1);
+    else
+        ::unsetenv("CUPS_SERVER");
+    ui_test::UseRealPrinterQueue(false);
+
+    const std::string file = QDir::temp().filePath("pbxdesk_printer_test.ps").toStdString();
+    ASSERT_TRUE(printer.BeginPrintJob(UI_PRINTER::PRINT_POSTSCRIPT, file.c_str()));
+    printer.BeginPage();
+    printer.TextFormat(0, 20, 5, "one line\r\n");
+    printer.EndPage();
+    EXPECT_TRUE(printer.EndPrintJob());
+    QFile written(QString::fromStdString(file));
+    EXPECT_TRUE(written.exists());
+    written.remove();
 }
 } // namespace
