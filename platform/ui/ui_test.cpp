@@ -53,11 +53,13 @@ State& S() {
                 for (const std::string& item : SplitList(f))
                     s.files.push_back(item.empty() ? std::nullopt
                                                    : std::optional<std::string>(item));
-            if (const char* p = std::getenv("PBXDESK_TEST_PRINTER"))
+            if (const char* p = std::getenv("PBXDESK_TEST_PRINTER")) {
+                s.realQueue = std::string(p) == "real";
                 for (const std::string& item : SplitList(p))
                     s.printerAnswers.push_back(item == "missing" ? ui_test::PRINTER_MISSING
                                                : item == "fail"  ? ui_test::PRINTER_FAILS
                                                                  : ui_test::PRINTER_ACCEPTS);
+            }
         }
         return s;
     }();

@@ -4,8 +4,8 @@
 // Selected at run time: ui_test::UseDoubles(true) in a test, or the environment variable
 // PBXDESK_TEST_DOUBLES=1 for a whole program (answers then from PBXDESK_TEST_ANSWERS, e.g.
 // "ok,cancel", PBXDESK_TEST_FILES, e.g. "saved.kfg,," where an empty item is Cancel, and
-// PBXDESK_TEST_PRINTER, e.g. "accept,missing,fail"; every box and print job is also written
-// to standard error).
+// PBXDESK_TEST_PRINTER, e.g. "accept,missing,fail", or "real" for the real CUPS destination;
+// every box and print job is also written to standard error).
 #pragma once
 
 #include "ui/ui_win.h"
