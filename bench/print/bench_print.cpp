@@ -155,6 +155,20 @@ void PrintDialogOpen(benchmark::State& state) {
 }
 BENCHMARK(PrintDialogOpen)->Unit(benchmark::kMillisecond);
 
+// The same stored window through the GUI layer, without the dialog's own work: where the
+// difference to QUiLoader alone comes from.
+void StoredWindowOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* window = new UIW_WINDOW("PRINT_DIALOGUE");
+        UI_WINDOW_OBJECT::windowManager->Add(window);
+        state.PauseTiming();
+        UI_WINDOW_OBJECT::windowManager->Close(window);
+        UI_WINDOW_OBJECT::windowManager->DeletePending();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StoredWindowOpen)->Unit(benchmark::kMillisecond);
+
 // Its form alone: QUiLoader on the same .ui, shown and painted.
 void QUiLoaderAlone(benchmark::State& state) {
     QUiLoader loader;
