@@ -31,8 +31,6 @@
 #include <QUiLoader>
 #include <QValidator>
 #include <QWheelEvent>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <climits>
@@ -152,24 +150,77 @@ public:
 // put in order.
 constexpr char STORED_ORDER[] = "pbxdeskStoredOrder";
 
+// A plain scan of the markup, not a full XML rewrite: it costs a fraction of the load itself.
+// Comments, CDATA sections, processing instructions and declarations are copied untouched.
 QByteArray NumberWidgets(const QByteArray& document) {
+    const QByteArrayView doc(document);
     QByteArray out;
     out.reserve(document.size() + document.size() / 4);
-    QXmlStreamReader reader(document);
-    QXmlStreamWriter writer(&out);
     int position = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.hasError())
-            return document; // the loader reports the fault itself
-        writer.writeCurrentToken(reader);
-        if (reader.isStartElement() && reader.name() == QLatin1String("widget")) {
-            writer.writeStartElement(QStringLiteral("property"));
-            writer.writeAttribute(QStringLiteral("name"), QLatin1String(STORED_ORDER));
-            writer.writeAttribute(QStringLiteral("stdset"), QStringLiteral("0"));
-            writer.writeTextElement(QStringLiteral("number"), QString::number(position++));
-            writer.writeEndElement();
+    qsizetype i = 0;
+    auto copyThrough = [&](qsizetype from, const char* end) {
+        qsizetype at = doc.indexOf(end, from);
+        qsizetype stop = at < 0 ? doc.size() : at + qsizetype(std::strlen(end));
+        out.append(doc.sliced(i, stop - i));
+        i = stop;
+    };
+    while (i < doc.size()) {
+        qsizetype lt = doc.indexOf('<', i);
+        if (lt < 0) {
+            out.append(doc.sliced(i));
+            break;
         }
+        out.append(doc.sliced(i, lt - i));
+        i = lt;
+        const QByteArrayView rest = doc.sliced(lt);
+        if (rest.startsWith("<!--")) {
+            copyThrough(lt + 4, "-->");
+            continue;
+        }
+        if (rest.startsWith("<![CDATA[")) {
+            copyThrough(lt + 9, "]]>");
+            continue;
+        }
+        if (rest.startsWith("<?")) {
+            copyThrough(lt + 2, "?>");
+            continue;
+        }
+        // The end of this tag, quoted attribute values skipped.
+        qsizetype gt = lt + 1;
+        char quote = 0;
+        for (; gt < doc.size(); ++gt) {
+            char c = doc[gt];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (gt >= doc.size()) { // unterminated: the loader reports it
+            out.append(rest);
+            break;
+        }
+        const bool widget = rest.size() > 7 && rest.startsWith("<widget") &&
+                            (rest[7] == ' ' || rest[7] == '\t' || rest[7] == '\n' ||
+                             rest[7] == '\r' || rest[7] == '>' || rest[7] == '/');
+        if (!widget) {
+            out.append(doc.sliced(lt, gt + 1 - lt));
+            i = gt + 1;
+            continue;
+        }
+        const bool empty = doc[gt - 1] == '/';
+        out.append(doc.sliced(lt, (empty ? gt - 1 : gt) - lt));
+        out.append("><property name=\"");
+        out.append(STORED_ORDER);
+        out.append("\" stdset=\"0\"><number>");
+        out.append(QByteArray::number(position++));
+        out.append("</number></property>");
+        if (empty)
+            out.append("</widget>");
+        i = gt + 1;
     }
     return out;
 }
