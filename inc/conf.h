@@ -844,6 +844,8 @@ public:
     EVENT_TYPE ActionModem(const UI_EVENT& event);
     EVENT_TYPE ActionDatex(const UI_EVENT& event);
     EVENT_TYPE ActionAnswer(const UI_EVENT& event);
+    // The button whose picture and text stand for service code `service` on the panels.
+    static const char* ButtonName(uchar service);
 
 private:
     EVENT_TYPE Choose(const UI_EVENT& event, uchar service);

@@ -308,28 +308,8 @@ void ORVEX_CONTROL::SussButton(uchar n) {
     if (confData->GetMohType() == 2 && confData->GetMoh(n) == 1) {
         sourceButton = dummyWindow->Get<UIW_BUTTON>("MOH");
     } else {
-        const char* source;
-        switch (confData->GetService(n)) {
-        case 1:
-            source = "BTN_SELECT_TELEPHONE";
-            break;
-        case 2:
-            source = "BTN_SELECT_FAX";
-            break;
-        case 0:
-            source = "BTN_SELECT_GENERAL";
-            break;
-        case 3:
-            source = "BTN_SELECT_MODEM";
-            break;
-        case 4:
-            source = "BTN_SELECT_DATEX";
-            break;
-        default: // 5, and whatever a loaded file may hold beyond it
-            source = "BTN_SELECT_ANSWER";
-            break;
-        }
-        sourceButton = serviceWindow->Get<UIW_BUTTON>(source);
+        sourceButton =
+            serviceWindow->Get<UIW_BUTTON>(ORVEX_SERVICE::ButtonName(confData->GetService(n)));
     }
 
     bitMapArray = sourceButton->BitmapGet();

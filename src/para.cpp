@@ -59,29 +59,9 @@ EVENT_TYPE ORVEX_PARAMETER::Event(const UI_EVENT& event) {
 
 void ORVEX_PARAMETER::SussButton(uchar extension) {
     targetButton = Get("EXT_NOTEBOOK")->Get("EXT_PAGE")->Get<UIW_BUTTON>("SERVICE");
-    const char* source;
     // The service exists once, in the day configuration.
-    switch (confData->GetService(extension)) {
-    case 1:
-        source = "BTN_SELECT_TELEPHONE";
-        break;
-    case 2:
-        source = "BTN_SELECT_FAX";
-        break;
-    case 0:
-        source = "BTN_SELECT_GENERAL";
-        break;
-    case 3:
-        source = "BTN_SELECT_MODEM";
-        break;
-    case 4:
-        source = "BTN_SELECT_DATEX";
-        break;
-    default: // 5, and whatever a loaded file may hold beyond it
-        source = "BTN_SELECT_ANSWER";
-        break;
-    }
-    sourceButton = serviceWindow->Get<UIW_BUTTON>(source);
+    sourceButton =
+        serviceWindow->Get<UIW_BUTTON>(ORVEX_SERVICE::ButtonName(confData->GetService(extension)));
     bitMapArray = sourceButton->BitmapGet();
     targetButton->BitmapSet(bitMapArray);
     _text = sourceButton->DataGet();

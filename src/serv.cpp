@@ -41,6 +41,23 @@ EVENT_TYPE ORVEX_SERVICE::Event(const UI_EVENT& event) {
     }
 }
 
+const char* ORVEX_SERVICE::ButtonName(uchar service) {
+    switch (service) {
+    case 0:
+        return "BTN_SELECT_GENERAL";
+    case 1:
+        return "BTN_SELECT_TELEPHONE";
+    case 2:
+        return "BTN_SELECT_FAX";
+    case 3:
+        return "BTN_SELECT_MODEM";
+    case 4:
+        return "BTN_SELECT_DATEX";
+    default: // 5, and whatever a loaded file may hold beyond it
+        return "BTN_SELECT_ANSWER";
+    }
+}
+
 // Service codes of the configuration image.
 EVENT_TYPE ORVEX_SERVICE::ActionTelephone(const UI_EVENT& event) {
     return Choose(event, 1);
