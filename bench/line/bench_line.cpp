@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "xvfb.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -126,41 +128,6 @@ void Table(const char* self, const char* platform) {
     }
 }
 
-// A virtual X display of our own; 0 when Xvfb could not be started.
-pid_t StartXvfb(std::string& display) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return 0;
-    const std::string fd = std::to_string(ready[1]);
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        std::freopen("/dev/null", "w", stderr);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24",
-                 "-nolisten", "tcp", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    char number[16] = {};
-    std::size_t got = 0;
-    while (got + 1 < sizeof number) {
-        const ssize_t n = ::read(ready[0], number + got, sizeof number - 1 - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-        if (std::memchr(number, '\n', got))
-            break;
-    }
-    ::close(ready[0]);
-    if (got == 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        return 0;
-    }
-    display = ":" + std::to_string(std::atoi(number));
-    return pid;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,7 +136,7 @@ int main(int argc, char** argv) {
     std::printf("opening the line setup window, %d later openings each\n", laterOpenings);
     Table(argv[0], "offscreen");
     std::string display;
-    if (const pid_t xvfb = StartXvfb(display)) {
+    if (const pid_t xvfb = StartXvfb(display, "1366x768x24")) {
         ::setenv("DISPLAY", display.c_str(), 1);
         Table(argv[0], "xcb");
         ::kill(xvfb, SIGTERM);

@@ -5,6 +5,8 @@
 // when Xvfb is installed, on a virtual X display.
 #include "conf.h"
 
+#include "xvfb.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -70,41 +72,6 @@ void MeasureBoth(const char* platform, const std::string& dir, int runs) {
     Measure("pbxdesk main window", PBXDESK_ONCE, dir, runs);
 }
 
-// A virtual X display of our own; 0 when Xvfb could not be started. Xvfb picks a free display
-// number and writes it to the pipe once it accepts clients.
-pid_t StartXvfb(std::string& display) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return 0;
-    const std::string fd = std::to_string(ready[1]);
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        std::freopen("/dev/null", "w", stderr);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                 "-nolisten", "tcp", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    char number[16] = {};
-    std::size_t got = 0;
-    while (got + 1 < sizeof number) {
-        const ssize_t n = ::read(ready[0], number + got, sizeof number - 1 - got);
-        if (n <= 0 || std::memchr(number, '\n', got + static_cast<std::size_t>(n)))
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(ready[0]);
-    if (std::atoi(number) <= 0 && number[0] != '0') {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        return 0;
-    }
-    display = ":" + std::to_string(std::atoi(number));
-    return pid;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +97,7 @@ int main(int argc, char** argv) {
     MeasureBoth("offscreen", dir, runs);
 
     std::string display;
-    if (const pid_t xvfb = StartXvfb(display)) {
+    if (const pid_t xvfb = StartXvfb(display, "1280x1024x24")) {
         ::setenv("DISPLAY", display.c_str(), 1);
         MeasureBoth("xcb", dir, runs);
         ::kill(xvfb, SIGTERM);
