@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -234,9 +235,22 @@ TEST_F(Window, FixedFontSlotCentringTopEdgeAndTitle) {
     EXPECT_TRUE(window.Widget()->windowFlags() & Qt::FramelessWindowHint);
 }
 
+// The picture file is looked for in the current directory: each test that writes one runs in a
+// directory of its own, so tests run side by side never share the file.
+class PictureDirectory {
+public:
+    PictureDirectory() : before(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+    ~PictureDirectory() { QDir::setCurrent(before); }
+    PictureDirectory(const PictureDirectory&) = delete;
+    PictureDirectory& operator=(const PictureDirectory&) = delete;
+
+private:
+    QTemporaryDir dir;
+    QString before;
+};
+
 TEST_F(Window, PictureFromBitmapFileOnlyWithItsSignature) {
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(QDir::tempPath()); // the picture file is looked for here
+    PictureDirectory here;
     QImage red(4, 3, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save("pbxdesk_test_pic.bmp", "BMP"));
@@ -252,8 +266,6 @@ TEST_F(Window, PictureFromBitmapFileOnlyWithItsSignature) {
     ASSERT_TRUE(red.save("pbxdesk_test_pic.bmp", "PNG"));
     UIW_IMAGE none(0, 0, 10, 10, "pbxdesk_test_pic");
     EXPECT_FALSE(none.HasPicture());
-    QFile::remove("pbxdesk_test_pic.bmp");
-    QDir::setCurrent(before);
 }
 
 // A 2 x 2 Windows bitmap: `bits` per pixel (8 with a palette of `colours` entries), no
@@ -315,8 +327,7 @@ QByteArray TwoByTwo(int bits, bool topDown, int colours = 2, quint32 compression
 // Pictures show the colours of their file, whatever the row order and depth; a file cut short
 // or with an impossible palette gives no picture.
 TEST_F(Window, BitmapPicturesShowTheirColours) {
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(QDir::tempPath());
+    PictureDirectory here;
     const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), blue = qRgb(0, 0, 255),
                green = qRgb(0, 255, 0), black = qRgb(0, 0, 0);
     struct Case {
@@ -353,8 +364,6 @@ TEST_F(Window, BitmapPicturesShowTheirColours) {
         EXPECT_EQ(shown.pixel(0, 1), c.pixels[2]);
         EXPECT_EQ(shown.pixel(1, 1), c.pixels[3]);
     }
-    QFile::remove("pbxdesk_test_pic.bmp");
-    QDir::setCurrent(before);
 }
 
 TEST_F(Window, AClickInAnotherHeldWindowBringsItToTheFrontFirst) {
