@@ -1,6 +1,9 @@
 #include "fixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QVariant>
+#include <QWidget>
 
 #include <cstdlib>
 #include <string>
@@ -68,4 +71,39 @@ TempDirectory::~TempDirectory() {
 void Click(UI_WINDOW_OBJECT* button) {
     ASSERT_NE(button, nullptr);
     static_cast<QAbstractButton*>(button->Widget())->click();
+}
+
+UI_WINDOW_OBJECT* Walk(UIW_WINDOW& window, const std::vector<const char*>& path) {
+    UI_WINDOW_OBJECT* object = &window;
+    std::string walked = window.Name();
+    for (const char* step : path) {
+        walked += std::string("/") + step;
+        object = object->Find(step);
+        if (!object) {
+            ADD_FAILURE() << "missing: " << walked;
+            return nullptr;
+        }
+    }
+    return object;
+}
+
+std::set<EVENT_TYPE> Commands(UIW_WINDOW& window) {
+    std::set<EVENT_TYPE> codes;
+    std::vector<UI_WINDOW_OBJECT*> todo{&window};
+    while (!todo.empty()) {
+        UI_WINDOW_OBJECT* o = todo.back();
+        todo.pop_back();
+        todo.insert(todo.end(), o->Children().begin(), o->Children().end());
+        if (auto* button = dynamic_cast<UIW_BUTTON*>(o); button && button->Command())
+            codes.insert(button->Command());
+    }
+    for (QAction* action : window.Widget()->findChildren<QAction*>()) {
+        QVariant command = action->property("command");
+        if (!command.isValid())
+            continue;
+        bool number = false;
+        int code = command.toInt(&number);
+        codes.insert(number ? code : command.toString() == "L_EXIT" ? L_EXIT : 0);
+    }
+    return codes;
 }

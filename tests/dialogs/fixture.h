@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 class DialogTest : public ::testing::Test {
@@ -46,3 +47,8 @@ private:
 
 // Clicks a button of a window as the user would.
 void Click(UI_WINDOW_OBJECT* button);
+
+// The object at the end of a name path, or null with the failing step reported.
+UI_WINDOW_OBJECT* Walk(UIW_WINDOW& window, const std::vector<const char*>& path);
+// Every command sent by a button or menu item of the window.
+std::set<EVENT_TYPE> Commands(UIW_WINDOW& window);

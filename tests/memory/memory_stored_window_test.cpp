@@ -11,20 +11,6 @@
 namespace {
 using MemoryStoredWindowTest = DialogTest;
 
-// Every command sent by a button of the window.
-std::set<EVENT_TYPE> Commands(UIW_WINDOW& window) {
-    std::set<EVENT_TYPE> codes;
-    std::vector<UI_WINDOW_OBJECT*> todo{&window};
-    while (!todo.empty()) {
-        UI_WINDOW_OBJECT* o = todo.back();
-        todo.pop_back();
-        todo.insert(todo.end(), o->Children().begin(), o->Children().end());
-        if (auto* button = dynamic_cast<UIW_BUTTON*>(o); button && button->Command())
-            codes.insert(button->Command());
-    }
-    return codes;
-}
-
 TEST_F(MemoryStoredWindowTest, controlsSendTheCommandsTheWindowHandles) {
     // The memory window: each box sends the command of its extension, filter or column.
     UIW_WINDOW memory("MEMORY_SETUP");

@@ -18,34 +18,6 @@ struct Lookup {
     std::vector<const char*> path;
 };
 
-UI_WINDOW_OBJECT* Walk(UIW_WINDOW& window, const std::vector<const char*>& path) {
-    UI_WINDOW_OBJECT* object = &window;
-    std::string walked = window.Name();
-    for (const char* step : path) {
-        walked += std::string("/") + step;
-        object = object->Find(step);
-        if (!object) {
-            ADD_FAILURE() << "missing: " << walked;
-            return nullptr;
-        }
-    }
-    return object;
-}
-
-// Every command sent by a button of the window.
-std::set<EVENT_TYPE> Commands(UIW_WINDOW& window) {
-    std::set<EVENT_TYPE> codes;
-    std::vector<UI_WINDOW_OBJECT*> todo{&window};
-    while (!todo.empty()) {
-        UI_WINDOW_OBJECT* o = todo.back();
-        todo.pop_back();
-        todo.insert(todo.end(), o->Children().begin(), o->Children().end());
-        if (auto* button = dynamic_cast<UIW_BUTTON*>(o); button && button->Command())
-            codes.insert(button->Command());
-    }
-    return codes;
-}
-
 const char* const windows[] = {"PARA_SETUP", "ORVEX_USER", "ORVEX_PIN",
                                "ORVEX_SPA",  "ORVEX_BAR",  "ORVEX_REDIRECTION"};
 
