@@ -65,19 +65,20 @@ std::string ResolveTarget(const char* path) {
     return path;
 }
 
-// Creates a new, empty temporary file beside target (hidden, so that a file list does not show
-// it); answers its descriptor, or -1 with errno set.
+// Creates a new, empty temporary file in target's directory (hidden, so that a file list does
+// not show it); answers its descriptor, or -1 with errno set. Its name is short and of its own,
+// not the target's name with something added: a target may use all of the 255 bytes a name can
+// have, and a longer name could not be created.
 int CreateTemp(const std::string& target, std::string& temp) {
     std::size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     static std::atomic<unsigned> serial{0};
     std::random_device seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", static_cast<unsigned>(seed()),
+        char name[40];
+        std::snprintf(name, sizeof name, ".pbxdesk-%08x%04x.tmp", static_cast<unsigned>(seed()),
                       serial++ & 0xFFFFu);
-        temp = dir + "." + base + suffix;
+        temp = dir + name;
         // Mode 0666 lets the umask decide, as for any new file of the user's.
         int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)

@@ -4,6 +4,7 @@
 #include "scratch.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -150,6 +151,29 @@ TEST_F(ZilFile, ReplacementKeepsPermissionsAndSymbolicLinks) {
     struct stat st;
     ASSERT_EQ(::stat(Path("real").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A name may use all 255 bytes a directory entry can hold; the temporary file must not need
+// more. One byte more is no name at all and is refused before anything is created.
+TEST_F(ZilFile, ALongestNameIsSavedAndReplaced) {
+    const std::string longest(255, 'n');
+    for (ZIL_FILE::MODE mode : {ZIL_FILE::READ_WRITE_CREATE, ZIL_FILE::READ_WRITE_EXISTING}) {
+        if (mode == ZIL_FILE::READ_WRITE_CREATE)
+            std::filesystem::remove(dir.path / longest); // created new
+        else
+            WriteBytes(Path(longest.c_str()), B("old content"));
+        ZIL_FILE file(Path(longest.c_str()).c_str(), mode);
+        ASSERT_TRUE(file.IsOpen()) << std::strerror(file.Error());
+        EXPECT_EQ(file.Write("new"), 3u);
+        EXPECT_TRUE(file.Close());
+        EXPECT_EQ(ReadBytes(Path(longest.c_str())),
+                  B(mode == ZIL_FILE::READ_WRITE_CREATE ? "new" : "new content"));
+        EXPECT_EQ(Files(), std::vector<std::string>{longest});
+    }
+    ZIL_FILE tooLong(Path((longest + "n").c_str()).c_str(), ZIL_FILE::READ_WRITE_CREATE);
+    EXPECT_FALSE(tooLong.IsOpen());
+    EXPECT_EQ(tooLong.Error(), ENAMETOOLONG);
+    EXPECT_EQ(Files(), std::vector<std::string>{longest});
 }
 
 TEST_F(ZilFile, ADirectoryDoesNotOpen) {
