@@ -67,6 +67,13 @@ template <class... Args> void AppendFormat(std::string& text, const char* format
         text.append(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
 }
 
+// A name as the name field shows it: one of blanks only looks empty and is shown so, so that
+// the user does not type behind blanks that cannot be seen.
+std::string ShownName(const char* name) {
+    const std::string text = name;
+    return text.find_first_not_of(' ') == std::string::npos ? std::string() : text;
+}
+
 } // namespace
 
 // ============================================================================================
@@ -279,13 +286,20 @@ uchar ORVEX_MEMORY::CollectData() {
             // The refused text left only part of it stored. The memory stays on screen to be
             // corrected, so it keeps its number and its attributes until then.
             confData->SetMemoryDigit(currentMemory, before.c_str());
+            // The select, move or close that asked for the commit does not happen: the
+            // dial-code field, which may hold the code the user asked for, shows again the
+            // memory that stays on screen.
+            memoryNumber->DataSet(currentMemory + DIAL_CODE_BASE);
             result = REFUSED;
         }
         helpSystem = new UI_HELP_SYSTEM(_fileName);
     }
 
+    // A name left as it was shown stays as it is stored, byte for byte: a name of blanks only
+    // (the factory name) is shown empty and must not become blanks in front of what is typed.
     std::snprintf(tempString, sizeof tempString, "%s", memoryNamePtr->DataGet());
-    confData->SetMemoryName(currentMemory, tempString);
+    if (ShownName(confData->GetMemoryName(currentMemory)) != tempString)
+        confData->SetMemoryName(currentMemory, tempString);
 
     // An unused memory goes back to the defaults of the mode shown.
     if (result == 0 && confData->GetMemoryLength(currentMemory) == 0) {
@@ -304,7 +318,7 @@ void ORVEX_MEMORY::SussFunction() {
     const uchar m = currentMemory;
     memoryNumber->DataSet(m + DIAL_CODE_BASE);
     memoryDigitsPtr->DataSet(confData->GetMemoryDigit(m));
-    memoryNamePtr->DataSet(confData->GetMemoryName(m));
+    memoryNamePtr->DataSet(ShownName(confData->GetMemoryName(m)).c_str());
 
     Barring(confData->GetMemoryBarredFlag(m));
 

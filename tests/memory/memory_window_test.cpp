@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabBar>
@@ -14,6 +15,8 @@
 #include <QWheelEvent>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -400,6 +403,46 @@ TEST_F(MemoryTest, refusedDigitsAskAndCancelKeepsTheMemoryToCorrect) {
     EXPECT_EQ(confData->GetMemoryAutoFlag(1, 2), 0);
 }
 
+// A dial code typed while the memory shown holds a refused number: whatever asked for the
+// commit, Cancel keeps the memory shown, and the dial-code field shows that memory again.
+TEST_F(MemoryTest, aRefusedCommitShowsTheDialCodeOfTheMemoryShown) {
+    struct Case {
+        const char* name;
+        std::function<void()> ask; // what asks the window to commit the memory shown
+    };
+    const Case cases[] = {
+        {"select", [this] { Enter("MEMORY_NUMBER"); }},
+        {"next", [this] { Send(CMD_MEMORY_NEXT); }},
+        {"previous", [this] { Send(CMD_MEMORY_PREVIOUS); }},
+        {"page", [this] { ChoosePage(1); }},
+        {"ok", [this] { Send(CMD_OK); }},
+    };
+    Store(1, {"0301", "Office", 0, 0, {21}, {}});
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_test::Reset();
+        Type("MEMORY_DIGITS", "0301x");
+        QWidget* spin = Memory("MEMORY_NUMBER")->Widget();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, "330");
+        ASSERT_EQ(Shown(), 330);
+        ui_test::AnswerMessageBoxes({MSG_ANSWER_OK, MSG_ANSWER_CANCEL});
+        c.ask();
+        EXPECT_EQ(ui_test::MessageBoxes().size(), 2u);
+        EXPECT_EQ(Shown(), 301);
+        EXPECT_EQ(Field("MEMORY_DIGITS"), "0301x");
+        EXPECT_EQ(CurrentPage(), 0);
+        EXPECT_TRUE(UI_WINDOW_OBJECT::windowManager->Holds(window));
+    }
+    // Corrected, the memory shown is committed and Next goes on from it.
+    Type("MEMORY_DIGITS", "0302");
+    Send(CMD_MEMORY_NEXT);
+    EXPECT_EQ(Shown(), 302);
+    EXPECT_STREQ(confData->GetMemoryDigit(1), "0302");
+    EXPECT_STREQ(confData->GetMemoryDigit(30), "");
+}
+
 TEST_F(MemoryTest, starAndHashPassThroughWithoutAMessage) {
     ASSERT_EQ(confData->SetMemoryDigit(1, 0, 10), 0);
     ASSERT_EQ(confData->SetMemoryDigit(1, 1, 11), 0);
@@ -428,6 +471,58 @@ TEST_F(MemoryTest, fieldsHoldThirtyTwoCharactersInTheFixedFont) {
     Type("MEMORY_NAME", (name + "cut").c_str());
     Send(CMD_MEMORY_NEXT);
     EXPECT_EQ(std::string(confData->GetMemoryName(1)), name);
+}
+
+// The factory name is three blanks. Shown as they are, a click in the empty-looking field puts
+// the cursor behind them and what the user types is stored behind them.
+TEST_F(MemoryTest, aNameOfBlanksOnlyIsShownEmptyAndKeptWhenUntouched) {
+    // Memory 1 as a memory file may hold it: blanks, the end of the text, bytes behind it.
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "memory-names";
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "memories").string();
+    std::vector<char> image(5490);
+    {
+        ZIL_FILE out(file.c_str(), ZIL_FILE::READ_WRITE_CREATE);
+        confData->SaveMemories(out);
+        ASSERT_TRUE(out.Close());
+        ZIL_FILE in(file.c_str(), ZIL_FILE::READ_ONLY);
+        ASSERT_EQ(in.Read(image.data(), image.size()), 1u);
+    }
+    std::memcpy(&image[90 + 36], "  \0old", 6);
+    {
+        ZIL_FILE out(file.c_str(), ZIL_FILE::READ_WRITE_CREATE);
+        out.Write(image.data(), image.size());
+        ASSERT_TRUE(out.Close());
+        ZIL_FILE in(file.c_str(), ZIL_FILE::READ_ONLY);
+        confData->LoadMemories(in);
+    }
+    confData->SetMemoryName(4, " x ");
+
+    Open();
+    EXPECT_EQ(Field("MEMORY_NAME"), "");
+    Send(CMD_MEMORY_NEXT); // memory 1 untouched
+    EXPECT_EQ(Field("MEMORY_NAME"), "");
+    auto* name = static_cast<QLineEdit*>(Memory("MEMORY_NAME")->Widget());
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    QTest::keyClicks(name, "Name");
+    Send(CMD_MEMORY_NEXT);
+    EXPECT_STREQ(confData->GetMemoryName(2), "Name");
+    Send(CMD_MEMORY_NEXT);
+    EXPECT_EQ(Field("MEMORY_NAME"), " x "); // blanks around a name are shown
+    Send(CMD_OK);
+
+    std::vector<char> saved(5490);
+    {
+        ZIL_FILE out(file.c_str(), ZIL_FILE::READ_WRITE_CREATE);
+        confData->SaveMemories(out);
+        ASSERT_TRUE(out.Close());
+        ZIL_FILE in(file.c_str(), ZIL_FILE::READ_ONLY);
+        ASSERT_EQ(in.Read(saved.data(), saved.size()), 1u);
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(std::string(&saved[90], 90), std::string(&image[90], 90));
+    EXPECT_EQ(std::string(&saved[3 * 90], 90), std::string(&image[3 * 90], 90));
+    EXPECT_STREQ(confData->GetMemoryName(4), " x ");
 }
 
 TEST_F(MemoryTest, okReportsUpdateAndEveryOtherCloseCancel) {
