@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,6 +67,7 @@ constexpr double LEFT_ORIGIN = 48.0;  // points from the paper's left edge
 constexpr double TOP_ORIGIN = 36.0;   // points from the paper's top edge
 constexpr double RIGHT_MARGIN = 36.0; // points kept free at the right edge
 constexpr double FONT_SIZE = 10.0;    // Courier 10 pt: 6 pt a character
+constexpr double SMALLEST_SIZE = 7.0; // the smallest type a text is set in to fit its lines
 constexpr int BASELINE = 24;          // logical units from a line's top to its baseline
 constexpr int TAB_WIDTH = 8;
 
@@ -147,17 +149,23 @@ std::string Literal(const std::string& line) {
 }
 
 // The logical lines of a text: broken at CR LF (a lone CR or LF too), tabs expanded to the next
-// multiple of 8, other control characters shown as blanks. A final line end opens no line.
+// multiple of 8, other control characters shown as blanks, blanks at the end dropped (they
+// print nothing, and must neither widen a line nor wrap into a blank line of their own). A
+// final line end opens no line.
 std::vector<std::string> SplitLines(const char* text) {
     std::vector<std::string> lines;
     std::string line;
     bool open = false;
+    auto end = [&] {
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+    };
     for (const char* p = text; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '\r' || c == '\n') {
             if (c == '\r' && p[1] == '\n')
                 ++p;
-            lines.push_back(line);
+            end();
             line.clear();
             open = false;
             continue;
@@ -169,7 +177,7 @@ std::vector<std::string> SplitLines(const char* text) {
             line.push_back(c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c));
     }
     if (open)
-        lines.push_back(line);
+        end();
     return lines;
 }
 
@@ -195,6 +203,27 @@ std::vector<std::string> Wrap(std::string line, std::size_t width) {
     }
     pieces.push_back(line);
     return pieces;
+}
+
+// How much smaller than the page's type a text is set so that its longest line fits within
+// span logical units: 1 when every line fits as it is. A report whose lines pass the page width
+// (the speed-dial report's are up to 118 characters, the page holds 83) would otherwise have
+// every line broken in two and its columns lost. The type goes down to a size that stays
+// readable, not further: lines that would not fit even then are left out of the measure and
+// wrapped, so that a text with one very long line (a long note) keeps its size.
+double FittingScale(const std::vector<std::string>& lines, int span) {
+    const double room = static_cast<double>(span) / UI_PRINTER::CELL_WIDTH; // characters at 1
+    const double smallest = SMALLEST_SIZE / FONT_SIZE;
+    std::size_t longest = 0;
+    for (const std::string& line : lines) {
+        if (line.size() <= room / smallest + 1e-9)
+            longest = std::max(longest, line.size());
+    }
+    if (longest <= room)
+        return 1.0;
+    // The size in whole tenths of a point, rounded down so that the line still fits.
+    const double size = std::floor(FONT_SIZE * room / static_cast<double>(longest) * 10.0) / 10.0;
+    return std::max(size, SMALLEST_SIZE) / FONT_SIZE;
 }
 
 std::string Number(double value) {
@@ -287,29 +316,42 @@ void UI_PRINTER::TextFormat(ZIL_SCREENID, int column, int line, const char* text
     if (ui_test::PRINT_JOB* record = job->Record())
         record->text += text;
     const int span = width > 0 ? width : columns - column;
-    const std::size_t perLine = static_cast<std::size_t>(std::max(1, span / CELL_WIDTH));
+    const std::vector<std::string> logicalLines = SplitLines(text);
+    const double scale = FittingScale(logicalLines, span);
+    const std::size_t perLine =
+        static_cast<std::size_t>(std::max(1.0, std::floor(span / (CELL_WIDTH * scale) + 1e-9)));
+    const double lineHeight = LINE_HEIGHT * scale;
+    // Smaller type is chosen for this text alone; each page it begins is told again.
+    const std::string smallType =
+        scale < 1.0
+            ? "/Courier-Cp1252 findfont " + Number(FONT_SIZE * scale) + " scalefont setfont\n"
+            : std::string();
+    job->body += smallType;
     const double height = job->paper->height;
-    int y = line;
-    for (const std::string& logical : SplitLines(text)) {
+    double y = line;
+    for (const std::string& logical : logicalLines) {
         for (const std::string& piece : Wrap(logical, perLine)) {
             // At least one line on every page, however short the page length.
-            if (y + LINE_HEIGHT > lines && y > line) {
+            if (y + lineHeight > lines && y > line) {
                 EndPage();
                 BeginPage();
+                job->body += smallType;
                 y = line;
             }
             std::string shown = piece;
             shown.erase(shown.find_last_not_of(' ') + 1);
             if (!shown.empty()) {
                 const double x = LEFT_ORIGIN + column * UNIT;
-                const double base = height - TOP_ORIGIN - (y + BASELINE) * UNIT;
+                const double base = height - TOP_ORIGIN - (y + BASELINE * scale) * UNIT;
                 job->body += Literal(shown) + " " + Number(x) + " " + Number(base) + " L\n";
             }
             if (ui_test::PRINT_JOB* record = job->Record())
                 record->pages.back() += shown + "\n";
-            y += LINE_HEIGHT;
+            y += lineHeight;
         }
     }
+    if (!smallType.empty())
+        job->body += "PbxFont setfont\n";
 }
 
 void UI_PRINTER::EndPage() {

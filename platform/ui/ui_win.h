@@ -522,10 +522,12 @@ public:
     bool BeginPrintJob(int mode = PRINT_DEFAULT, const char* fileName = nullptr);
     void BeginPage();
     // Lays text (Windows-1252, line ends CR LF) out from column, line of the current page:
-    // a new line at each line end, tabs to the next multiple of 8 characters, lines longer
-    // than width (-1: the page's width from column) wrapped at their last blank, else cut, and a
-    // new page when the next line would pass the page length `lines`. The logical font is
-    // the fixed-pitch font whatever the number.
+    // a new line at each line end, tabs to the next multiple of 8 characters, and a new page
+    // when the next line would pass the page length `lines`. A text whose longest line is wider
+    // than width (-1: the page's width from column) is set in smaller type, line spacing with
+    // it, so that the line fits, down to 7 pt; lines that do not fit even then are left out of
+    // that measure and wrapped at their last blank, else cut. The logical font is the
+    // fixed-pitch font whatever the number.
     void TextFormat(ZIL_SCREENID screenID, int column, int line, const char* text,
                     const UI_PALETTE* palette = nullptr, int width = -1, int logicalFont = 1);
     void EndPage();

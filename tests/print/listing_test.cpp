@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -254,6 +258,60 @@ TEST_F(ListingTest, theSelectionIsTheSameAfterwards) {
         Listing();
         EXPECT_EQ(data.GetDay(), selection);
     }
+}
+
+// With the program's own labels and every field at its widest, no line of the listing passes
+// the 83 characters of an A4 page, so the printer sets it in the page's own type, as it did
+// before it learned to fit wider texts.
+TEST_F(ListingTest, aFullListingPrintsInThePagesOwnType) {
+    ZIL_STORAGE_READ_ONLY program("p_conf.dat");
+    ASSERT_FALSE(program.storageError);
+    ZIL_LANGUAGE words("MSGControl", &program);
+    const std::string name(32, 'W');
+    const std::string digits(20, '9');
+    for (uchar m : {uchar{1}, uchar{0}}) {
+        data.SetDay(m);
+        data.SetProtocolType(1);
+        data.SetStandardType(1);
+        for (uchar msn = 0; msn < 10; ++msn) {
+            data.SetMSNNumber(digits.c_str(), msn);
+            for (uchar e = 0; e < 8; ++e)
+                data.SetMSNOrder(msn, e);
+        }
+        for (uchar e = 0; e < 8; ++e) {
+            data.SetRedirectType(e, 255);
+            data.SetRedirectNumber(e, (digits + "9").c_str());
+        }
+    }
+    for (uchar e = 0; e < 8; ++e) {
+        data.SetName(e, name.c_str());
+        data.SetNotes(e, "Desk by the window");
+    }
+    const std::string listing = ConfigurationListing(data, words);
+    std::size_t widest = 0;
+    for (std::size_t at = 0; at < listing.size();) {
+        const std::size_t end = listing.find("\r\n", at);
+        std::string line = listing.substr(at, end - at);
+        std::size_t width = 0;
+        for (char c : line)
+            width = c == '\t' ? (width / 8 + 1) * 8 : width + 1;
+        widest = std::max(widest, width);
+        at = end == std::string::npos ? listing.size() : end + 2;
+    }
+    EXPECT_LE(widest, 83u);
+
+    const std::string file = testing::TempDir() + "listing.ps";
+    UI_PRINTER printer(nullptr);
+    ASSERT_TRUE(printer.BeginPrintJob(UI_PRINTER::PRINT_POSTSCRIPT, file.c_str()));
+    printer.BeginPage();
+    printer.lines = 1792;
+    printer.TextFormat(1, 20, 5, listing.c_str(), nullptr, -1, 1);
+    printer.EndPage();
+    ASSERT_TRUE(printer.EndPrintJob());
+    std::ifstream in(file, std::ios::binary);
+    const std::string ps(std::istreambuf_iterator<char>(in), {});
+    std::remove(file.c_str());
+    EXPECT_EQ(ps.find("scalefont setfont"), std::string::npos);
 }
 
 TEST_F(ListingTest, aListingLongerThanItsCapacityIsCutThere) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,113 @@ TEST_F(PostScriptTest, ghostscriptReadsBackTheTextThatWasLaidOut) {
     EXPECT_EQ(pages[2].back(), "Line 130");
 }
 
+// The right edge of what each page marks, in points, as Ghostscript's bounding-box device
+// measures it.
+std::vector<double> RightEdges(const fs::path& file, const fs::path& dir) {
+    std::string log;
+    EXPECT_EQ(Ghostscript({"-sDEVICE=bbox", file.string()}, log, dir), 0) << log;
+    std::vector<double> edges;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        double x1, y1, x2, y2;
+        if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x1, &y1, &x2,
+                        &y2) == 4)
+            edges.push_back(x2);
+    }
+    return edges;
+}
+
+// The type sizes a document sets beyond the page's own 10 pt.
+std::vector<std::string> SmallerSizes(const std::string& ps) {
+    std::vector<std::string> sizes;
+    const std::string key = "/Courier-Cp1252 findfont ";
+    for (std::size_t at = ps.find(key); at != std::string::npos; at = ps.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        const std::string size = ps.substr(start, ps.find(' ', start) - start);
+        if (ps.compare(ps.find(' ', start), 19, " scalefont setfont\n") == 0)
+            sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// A text whose longest line is wider than the page (83 characters on A4 from column 20) is
+// set in type just small enough for that line, down to 7 pt (119 characters); a wider line
+// does not count, so a text that only such a line passes keeps its size and wraps it.
+TEST_F(PostScriptTest, theLongestLineFitsInSmallerTypeDownToSevenPoints) {
+    struct Case {
+        std::size_t longest; // characters of the longest line
+        const char* size;    // the type it is set in; null: the page's own 10 pt
+        std::size_t lines;   // lines read back
+    };
+    const Case cases[] = {
+        {83, nullptr, 3}, {84, "9.9", 3}, {118, "7.1", 3}, {119, "7.0", 3}, {120, nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.longest);
+        ui_test::Reset();
+        std::string longest = "Long";
+        while (longest.size() < c.longest)
+            longest +=
+                longest.size() % 10 == 9 ? ' ' : static_cast<char>('0' + longest.size() % 10);
+        longest.back() = 'E';
+        const std::string text = "Short line\r\n" + longest + "   \r\n\tTabbed  \r\n";
+        const fs::path file = Print(text);
+        const std::string ps = Contents(file);
+        const std::vector<std::string> sizes = SmallerSizes(ps);
+        EXPECT_EQ(sizes, c.size ? std::vector<std::string>{c.size} : std::vector<std::string>{});
+        std::string log;
+        const auto pages = ReadBack(file, log);
+        EXPECT_EQ(log, "");
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages, LaidOut());
+        ASSERT_EQ(pages[0].size(), c.lines);
+        EXPECT_EQ(pages[0][0], "Short line");
+        if (c.lines == 3) {
+            EXPECT_EQ(pages[0][1], longest);
+            EXPECT_EQ(pages[0][2], "        Tabbed");
+        }
+        // Nothing passes the right margin: 36 pt from the edge of the A4 paper.
+        for (double edge : RightEdges(file, dir))
+            EXPECT_LE(edge, 595.0 - 36.0);
+    }
+}
+
+// The speed-dial report's lines on pages of their own: every page sets the smaller type, the
+// line spacing shrinks with it, and no line is broken.
+TEST_F(PostScriptTest, aWideReportKeepsItsLinesWholeOnEveryPage) {
+    std::string report = "Speed-dial memories\r\n";
+    std::vector<std::string> expected = {"Speed-dial memories"};
+    for (int m = 1; m <= 60; ++m) {
+        for (int e = 21; e <= 28; e += 3) {
+            std::string line = std::to_string(300 + m) + "  " + std::string(32, 'N') + " " +
+                               std::string(20, static_cast<char>('0' + m % 10)) + "   Applies to " +
+                               std::to_string(e) + " - (barred) (automatic call) (standard ring)";
+            report += line + "\r\n";
+            expected.push_back(line);
+        }
+    }
+    ASSERT_EQ(expected[1].size(), 118u);
+    const fs::path file = Print(report);
+    const std::string ps = Contents(file);
+    std::string log;
+    const auto pages = ReadBack(file, log);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(pages, LaidOut());
+    // 1792 units from line 5 hold 59 lines of 30 units, or 83 of 21.3 at 7.1 pt.
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].size(), 83u);
+    EXPECT_EQ(SmallerSizes(ps), std::vector<std::string>(3, "7.1"));
+    std::vector<std::string> all;
+    for (const auto& page : pages)
+        all.insert(all.end(), page.begin(), page.end());
+    EXPECT_EQ(all, expected);
+    const std::vector<double> edges = RightEdges(file, dir);
+    ASSERT_EQ(edges.size(), 3u);
+    for (double edge : edges)
+        EXPECT_LE(edge, 595.0 - 36.0);
+}
+
 TEST_F(PostScriptTest, theFileIsConformingPostScriptOnA4) {
     std::string text;
     for (int i = 0; i < 100; ++i)
@@ -286,6 +394,14 @@ TEST_F(PostScriptTest, theFileIsReplacedOnlyWhenTheJobEnds) {
         printer.BeginPrintJob(UI_PRINTER::PRINT_POSTSCRIPT, (dir / "missing" / "x.ps").c_str()));
     EXPECT_FALSE(printer.BeginPrintJob(UI_PRINTER::PRINT_POSTSCRIPT, dir.c_str()));
     EXPECT_FALSE(printer.EndPrintJob()); // no job to end
+}
+
+// A file name may use all 255 bytes a directory entry holds.
+TEST_F(PostScriptTest, aFileOfTheLongestNameIsWritten) {
+    const std::string name(255, 'p');
+    const fs::path file = Print("long name\r\n", name.c_str());
+    EXPECT_EQ(Contents(file).rfind("%!PS-Adobe-3.0\n", 0), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
 }
 
 TEST_F(PostScriptTest, letterPaperWhereTheLocaleSaysSo) {
