@@ -219,7 +219,7 @@ double FittingScale(const std::vector<std::string>& lines, int span) {
         if (line.size() <= room / smallest + 1e-9)
             longest = std::max(longest, line.size());
     }
-    if (longest <= room)
+    if (longest == 0 || longest <= room) // also a page with no room at all
         return 1.0;
     // The size in whole tenths of a point, rounded down so that the line still fits.
     const double size = std::floor(FONT_SIZE * room / static_cast<double>(longest) * 10.0) / 10.0;
