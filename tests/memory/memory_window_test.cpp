@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -477,8 +478,10 @@ TEST_F(MemoryTest, fieldsHoldThirtyTwoCharactersInTheFixedFont) {
 // the cursor behind them and what the user types is stored behind them.
 TEST_F(MemoryTest, aNameOfBlanksOnlyIsShownEmptyAndKeptWhenUntouched) {
     // Memory 1 as a memory file may hold it: blanks, the end of the text, bytes behind it.
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "memory-names";
-    std::filesystem::create_directories(dir);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pbxdesk-names-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
     const std::string file = (dir / "memories").string();
     std::vector<char> image(5490);
     {

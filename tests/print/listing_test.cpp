@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -300,7 +301,9 @@ TEST_F(ListingTest, aFullListingPrintsInThePagesOwnType) {
     }
     EXPECT_LE(widest, 83u);
 
-    const std::string file = testing::TempDir() + "listing.ps";
+    std::string dir = (std::filesystem::temp_directory_path() / "pbxdesk-listing-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const std::string file = dir + "/listing.ps";
     UI_PRINTER printer(nullptr);
     ASSERT_TRUE(printer.BeginPrintJob(UI_PRINTER::PRINT_POSTSCRIPT, file.c_str()));
     printer.BeginPage();
@@ -310,7 +313,7 @@ TEST_F(ListingTest, aFullListingPrintsInThePagesOwnType) {
     ASSERT_TRUE(printer.EndPrintJob());
     std::ifstream in(file, std::ios::binary);
     const std::string ps(std::istreambuf_iterator<char>(in), {});
-    std::remove(file.c_str());
+    std::filesystem::remove_all(dir);
     EXPECT_EQ(ps.find("scalefont setfont"), std::string::npos);
 }
 
