@@ -1193,6 +1193,9 @@ public:
     // (text that does not begin with one gives 0), times 100, rounded to the nearest hundredth;
     // a negative price gives 0, one beyond 32 bits the largest price.
     static std::uint32_t PriceFromText(const char* text);
+    // The price of a unit as the setup field shows it: every digit, at most two decimals, no
+    // trailing zeros ("0.12", "1.5", "42949672.95").
+    static std::string PriceText(std::uint32_t hundredths);
     // A cost in hundredths as the window shows and prints it: "%g" of the currency amount in
     // single precision, whatever the locale.
     static std::string CostText(std::uint64_t hundredths);
@@ -1243,6 +1246,7 @@ private:
     UIW_STRING* totalcost;
     UIW_STRING* setupunit;
     UIW_STRING* setupcost;
+    std::string shownPrice; // the text the price field was given
     UIW_BUTTON* meterPulsing[8];
     UIW_BUTTON* erase[8];
     UIW_BUTTON* print[8];
