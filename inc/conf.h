@@ -815,6 +815,7 @@ private:
     std::shared_ptr<const std::string> thisBuffer;
     char mergeBuffer[MERGE_CHARS + 1];
     ZIL_LANGUAGE* errorMsgTable; // "MSGError": 38 print job not started, 34 file not written
+    std::string offeredName;     // the file name the dialog put in the field last
 };
 
 // The configuration listing of `data` (module conf.cpp): its firmware version and country, the
