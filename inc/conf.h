@@ -1269,6 +1269,10 @@ EVENT_TYPE UpdateFields(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE cc
 // parameter window takes no snapshot of its own: the main window's snapshot, taken when it
 // opened it, undoes the sub-windows' changes when the parameter window closes without OK.
 
+// Puts the extension (index 0 to 7) in front of the window's stored title: "Extension 23: PIN".
+// The parameter window, its sub-windows and the service-type window of one extension use it.
+void TitleExtension(UIW_WINDOW* window, uchar extension);
+
 class ORVEX_PARAMETER : public UIW_WINDOW {
 public:
     explicit ORVEX_PARAMETER(uchar extension);
