@@ -381,8 +381,8 @@ void ORVEX_PRINT::ChooseOutput(UIW_BUTTON* chosen) {
         button->ChangedStatus();
     }
     // The name stays in the field while it is greyed for the printer. Until the user types a
-    // name of his own, the name offered follows the file output, so a text file never takes the
-    // PostScript file's name (nor the other way round).
+    // name, the name offered follows the file output, so a text file never takes the PostScript
+    // file's name (nor the other way round).
     if (chosen != printer && offeredName == fileFld->DataGet()) {
         std::filesystem::path offered(offeredName);
         offered.replace_extension(chosen == text ? ".txt" : ".ps");
