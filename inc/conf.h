@@ -1247,7 +1247,6 @@ private:
     UIW_STRING* totalcost;
     UIW_STRING* setupunit;
     UIW_STRING* setupcost;
-    std::string shownPrice; // the text the price field was given
     UIW_BUTTON* meterPulsing[8];
     UIW_BUTTON* erase[8];
     UIW_BUTTON* print[8];

@@ -218,8 +218,7 @@ void ORVEX_MONEY::DisplaySetup() {
     UI_WINDOW_OBJECT* page = Page("SETUP_PAGE");
     setupunit = page->Get<UIW_STRING>("FLD_COST");
     setupcost = page->Get<UIW_STRING>("FLD_CURRENCY");
-    shownPrice = PriceText(confData->GetBillingCost());
-    setupunit->DataSet(shownPrice.c_str());
+    setupunit->DataSet(PriceText(confData->GetBillingCost()).c_str());
     const std::string text = confData->GetBillingCurrency();
     setupcost->DataSet(text.c_str());
 }
@@ -311,9 +310,10 @@ EVENT_TYPE ORVEX_MONEY::Event(const UI_EVENT& event) {
 
 void ORVEX_MONEY::StoreSetup() {
     // A typed price is read in single precision, which holds every hundredth only up to
-    // 167772.16: the price as shown, not edited, is kept as it is.
+    // 167772.16: a text that shows the stored price exactly (as the field is given it) keeps
+    // that price as it is.
     const char* typed = setupunit->DataGet();
-    if (shownPrice != typed)
+    if (PriceText(confData->GetBillingCost()) != typed)
         confData->SetBillingCost(PriceFromText(typed));
     const std::string text = Field(setupcost->DataGet());
     confData->SetBillingCurrency(text.c_str());

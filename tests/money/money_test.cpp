@@ -208,6 +208,15 @@ TEST_F(MoneyTest, PriceIsShownInFullAndKeptWhenNotEdited) {
         Command(CMD_OK);
         EXPECT_EQ(confData->GetBillingCost(), hundredths) << text;
     }
+
+    // A price typed and taken, then the first one typed again: the field says 0.12 again.
+    confData->SetBillingCost(12);
+    Open();
+    Leave("FLD_COST", "3");
+    ASSERT_EQ(confData->GetBillingCost(), 300u);
+    SetupField("FLD_COST")->DataSet("0.12");
+    Command(CMD_OK);
+    EXPECT_EQ(confData->GetBillingCost(), 12u);
 }
 
 TEST_F(MoneyTest, LeavingASetupFieldStoresAndShowsTheCostsAgain) {
