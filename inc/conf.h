@@ -815,6 +815,7 @@ private:
     std::shared_ptr<const std::string> thisBuffer;
     char mergeBuffer[MERGE_CHARS + 1];
     ZIL_LANGUAGE* errorMsgTable; // "MSGError": 38 print job not started, 34 file not written
+    std::string offeredName;     // the file name the dialog put in the field last
 };
 
 // The configuration listing of `data` (module conf.cpp): its firmware version and country, the
@@ -1193,6 +1194,9 @@ public:
     // (text that does not begin with one gives 0), times 100, rounded to the nearest hundredth;
     // a negative price gives 0, one beyond 32 bits the largest price.
     static std::uint32_t PriceFromText(const char* text);
+    // The price of a unit as the setup field shows it: every digit, at most two decimals, no
+    // trailing zeros ("0.12", "1.5", "42949672.95").
+    static std::string PriceText(std::uint32_t hundredths);
     // A cost in hundredths as the window shows and prints it: "%g" of the currency amount in
     // single precision, whatever the locale.
     static std::string CostText(std::uint64_t hundredths);
@@ -1263,6 +1267,10 @@ EVENT_TYPE UpdateFields(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE cc
 // sub-window for each; the sub-windows edit confData directly and report their end to it. The
 // parameter window takes no snapshot of its own: the main window's snapshot, taken when it
 // opened it, undoes the sub-windows' changes when the parameter window closes without OK.
+
+// Puts the extension (index 0 to 7) in front of the window's stored title: "Extension 23: PIN".
+// The parameter window, its sub-windows and the service-type window of one extension use it.
+void TitleExtension(UIW_WINDOW* window, uchar extension);
 
 class ORVEX_PARAMETER : public UIW_WINDOW {
 public:

@@ -19,6 +19,7 @@ ORVEX_BARRING::ORVEX_BARRING(uchar extension)
     char text[16];
     std::snprintf(text, sizeof text, "2%d", extension + 1);
     extNumber->DataSet(text);
+    TitleExtension(this, extension);
     switch (confData->GetBarring(thisExtension)) {
     case 0:
         barNone->SetSelected(true);

@@ -105,6 +105,20 @@ std::uint32_t ORVEX_MONEY::PriceFromText(const char* text) {
     return static_cast<std::uint32_t>(rounded);
 }
 
+std::string ORVEX_MONEY::PriceText(std::uint32_t hundredths) {
+    // Every digit, never an exponent; the hundredths only as far as they are not zero.
+    char text[24];
+    const unsigned cents = hundredths % 100;
+    if (cents == 0)
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(hundredths / 100));
+    else if (cents % 10 == 0)
+        std::snprintf(text, sizeof text, "%u.%u", static_cast<unsigned>(hundredths / 100),
+                      cents / 10);
+    else
+        std::snprintf(text, sizeof text, "%u.%02u", static_cast<unsigned>(hundredths / 100), cents);
+    return text;
+}
+
 std::string ORVEX_MONEY::CostText(std::uint64_t hundredths) {
     const float amount = static_cast<float>(static_cast<double>(hundredths) / 100.0);
     char text[32];
@@ -204,7 +218,7 @@ void ORVEX_MONEY::DisplaySetup() {
     UI_WINDOW_OBJECT* page = Page("SETUP_PAGE");
     setupunit = page->Get<UIW_STRING>("FLD_COST");
     setupcost = page->Get<UIW_STRING>("FLD_CURRENCY");
-    setupunit->DataSet(CostText(confData->GetBillingCost()).c_str());
+    setupunit->DataSet(PriceText(confData->GetBillingCost()).c_str());
     const std::string text = confData->GetBillingCurrency();
     setupcost->DataSet(text.c_str());
 }
@@ -295,7 +309,12 @@ EVENT_TYPE ORVEX_MONEY::Event(const UI_EVENT& event) {
 }
 
 void ORVEX_MONEY::StoreSetup() {
-    confData->SetBillingCost(PriceFromText(setupunit->DataGet()));
+    // A typed price is read in single precision, which holds every hundredth only up to
+    // 167772.16: a text that shows the stored price exactly (as the field is given it) keeps
+    // that price as it is.
+    const char* typed = setupunit->DataGet();
+    if (PriceText(confData->GetBillingCost()) != typed)
+        confData->SetBillingCost(PriceFromText(typed));
     const std::string text = Field(setupcost->DataGet());
     confData->SetBillingCurrency(text.c_str());
 }

@@ -3,6 +3,15 @@
 #include "conf.h"
 
 #include <cstdio>
+#include <string>
+
+void TitleExtension(UIW_WINDOW* window, uchar extension) {
+    // Several such windows can be open at once, also for different extensions (the name window
+    // from the main window's panel): the title tells them apart.
+    char number[16];
+    std::snprintf(number, sizeof number, "Extension 2%d: ", extension + 1);
+    window->TitleSet((number + std::string(window->TitleGet())).c_str());
+}
 
 ORVEX_PARAMETER::ORVEX_PARAMETER(uchar extension)
     : UIW_WINDOW("PARA_SETUP"), extNumber(nullptr), sourceButton(nullptr), targetButton(nullptr),
@@ -17,6 +26,7 @@ ORVEX_PARAMETER::ORVEX_PARAMETER(uchar extension)
     extNumber->DataSet(text);
     std::snprintf(text, sizeof text, "2%d -> ", extension + 1);
     page->Get<UIW_BUTTON>("REDIRECT")->DataSet(text);
+    TitleExtension(this, extension);
 
     SussButton(extension);
     SussName(extension);

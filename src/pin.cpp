@@ -31,6 +31,7 @@ ORVEX_PIN::ORVEX_PIN(uchar extension)
     char text[16];
     std::snprintf(text, sizeof text, "2%d", extension + 1);
     extNumber->DataSet(text);
+    TitleExtension(this, extension);
     pin->DataSet(confData->GetPin(thisExtension));
     windowManager->Center(this);
 }

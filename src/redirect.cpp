@@ -54,6 +54,7 @@ ORVEX_REDIRECT::ORVEX_REDIRECT(uchar ext)
     char text[16];
     std::snprintf(text, sizeof text, "2%d", ext + 1);
     extNumber->DataSet(text);
+    TitleExtension(this, ext);
 
     redirectNumber = page->Get<UIW_STRING>("NUMBER");
     UI_WINDOW_OBJECT* option = page->Get("OPTION");

@@ -9,6 +9,7 @@ ORVEX_SERVICE::ORVEX_SERVICE() : UIW_WINDOW("SERVICE_SELECTION") {
 
 ORVEX_SERVICE::ORVEX_SERVICE(uchar extension)
     : UIW_WINDOW("SERVICE_SELECTION"), extNum(extension), selection(true) {
+    TitleExtension(this, extension);
     windowManager->Center(this);
 }
 

@@ -15,6 +15,7 @@ ORVEX_SPA::ORVEX_SPA(uchar extension)
     char text[16];
     std::snprintf(text, sizeof text, "2%d", extension + 1);
     extNumber->DataSet(text);
+    TitleExtension(this, extension);
     if (confData->GetSpa(thisExtension) == 1)
         spaOn->SetSelected(true);
     else

@@ -16,6 +16,7 @@ ORVEX_USER::ORVEX_USER(uchar extension)
     char text[16];
     std::snprintf(text, sizeof text, "2%d", extension + 1);
     extNumber->DataSet(text);
+    TitleExtension(this, extension);
     nameField->DataSet(confData->GetName(thisExtension));
     noteField->DataSet(confData->GetNotes(thisExtension));
     windowManager->Center(this);

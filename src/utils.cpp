@@ -346,6 +346,9 @@ ORVEX_PRINT::ORVEX_PRINT(std::shared_ptr<const std::string> report)
     postscript->SetSelected(false);
     text->SetSelected(false);
     fileFld->SetSelectable(false);
+    // The name the stored window offers is the PostScript file's; the text file's differs from
+    // it by its extension.
+    offeredName = fileFld->DataGet();
     windowManager->Center(this);
 }
 
@@ -377,7 +380,15 @@ void ORVEX_PRINT::ChooseOutput(UIW_BUTTON* chosen) {
         button->SetSelected(button == chosen);
         button->ChangedStatus();
     }
-    // The name stays in the field while it is greyed for the printer.
+    // The name stays in the field while it is greyed for the printer. Until the user types a
+    // name, the name offered follows the file output, so a text file never takes the PostScript
+    // file's name (nor the other way round).
+    if (chosen != printer && offeredName == fileFld->DataGet()) {
+        std::filesystem::path offered(offeredName);
+        offered.replace_extension(chosen == text ? ".txt" : ".ps");
+        offeredName = offered.string();
+        fileFld->DataSet(offeredName.c_str());
+    }
     fileFld->SetSelectable(chosen != printer);
     fileFld->ChangedFlags();
 }

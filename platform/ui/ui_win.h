@@ -330,6 +330,9 @@ public:
 
     void Add(UI_WINDOW_OBJECT* object); // a child made in code (UIW_IMAGE); owned
     void RemoveTitle();                 // no title bar
+    // The text of the title bar, Windows-1252; TitleGet is valid until its next call.
+    const char* TitleGet();
+    void TitleSet(const char* text);
     // The frame's top edge on the screen's top row; width and centring kept. Like the centring,
     // it holds for the window's final size and frame, so it is done again when it is shown.
     void MoveToTop();

@@ -706,6 +706,15 @@ void UIW_WINDOW::Add(UI_WINDOW_OBJECT* object) {
     }
 }
 
+const char* UIW_WINDOW::TitleGet() {
+    buffer = ToAnsi(widget->windowTitle());
+    return buffer.c_str();
+}
+
+void UIW_WINDOW::TitleSet(const char* text) {
+    widget->setWindowTitle(FromAnsi(text));
+}
+
 void UIW_WINDOW::RemoveTitle() {
     titleRemoved = true;
     bool visible = widget->isVisible();

@@ -108,6 +108,52 @@ TEST_F(PrintTest, startsOnThePrinterWithTheNameGreyedAndKeepsOneOutputChosen) {
     EXPECT_EQ(ui_test::HelpTopics()[0], "PRINT_DIALOGUE");
 }
 
+// The name the dialog offers follows the file output chosen until the user types one: a text
+// file chosen with the name offered never lands on the PostScript file of that name.
+TEST_F(PrintTest, theOfferedFileNameFollowsTheOutputUntilANameIsTyped) {
+    ORVEX_PRINT* dialog = Open(std::make_shared<std::string>("Report\r\n"));
+    UIW_STRING* name = FileName(dialog);
+    ASSERT_EQ(std::string(name->DataGet()), "pbxdesk.ps");
+    struct Step {
+        const char* group;
+        const char* button;
+        const char* typed; // null: nothing typed before the click
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"GRP_FILE", "TEXT", nullptr, "pbxdesk.txt"},
+        {"GRP_FILE", "POSTSCRIPT", nullptr, "pbxdesk.ps"},
+        {"GRP_FILE", "TEXT", nullptr, "pbxdesk.txt"},
+        {"GRP_PRINTER", "PRINTER", nullptr, "pbxdesk.txt"}, // greyed, kept
+        {"GRP_FILE", "POSTSCRIPT", nullptr, "pbxdesk.ps"},
+        {"GRP_FILE", "TEXT", "calls.lst", "calls.lst"},
+        {"GRP_FILE", "POSTSCRIPT", nullptr, "calls.lst"},
+        {"GRP_PRINTER", "PRINTER", nullptr, "calls.lst"},
+        {"GRP_FILE", "TEXT", "pbxdesk.txt", "pbxdesk.txt"},
+        {"GRP_FILE", "POSTSCRIPT", nullptr, "pbxdesk.txt"}, // typed, so kept
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.button) + (step.typed ? step.typed : ""));
+        if (step.typed)
+            name->DataSet(step.typed);
+        Click(Output(dialog, step.group, step.button));
+        EXPECT_EQ(std::string(name->DataGet()), step.shown);
+    }
+    UI_WINDOW_OBJECT::windowManager->Teardown();
+
+    // Text file chosen, name left as offered: the PostScript file beside it stays as it was.
+    {
+        std::ofstream old("pbxdesk.ps", std::ios::binary);
+        old << "%!PS old";
+    }
+    dialog = Open(std::make_shared<std::string>("Report\r\n"));
+    Click(Output(dialog, "GRP_FILE", "TEXT"));
+    Click(dialog->Get("buttonPrint"));
+    ui_test::Settle();
+    EXPECT_EQ(Contents("pbxdesk.ps"), "%!PS old");
+    EXPECT_EQ(Contents("pbxdesk.txt"), "Report\r\n");
+}
+
 TEST_F(PrintTest, aNameTypedThenThePrinterChosenStaysGreyedAndNoFileIsMade) {
     ORVEX_PRINT* dialog = Open(std::make_shared<std::string>("Report\r\n"));
     Click(Output(dialog, "GRP_FILE", "TEXT"));

@@ -180,6 +180,45 @@ TEST_F(MoneyTest, TypedPriceBecomesHundredths) {
         EXPECT_EQ(ORVEX_MONEY::PriceFromText(text), hundredths) << '"' << text << '"';
 }
 
+// The setup field shows the price with every digit, so neither OK nor leaving a setup field
+// changes a price that was not edited, however large.
+TEST_F(MoneyTest, PriceIsShownInFullAndKeptWhenNotEdited) {
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {0, "0"},
+        {1, "0.01"},
+        {12, "0.12"},
+        {150, "1.5"},
+        {100, "1"},
+        {12345678, "123456.78"},
+        {123456789, "1234567.89"},
+        {20000001, "200000.01"},
+        {4294967294u, "42949672.94"},
+        {std::numeric_limits<std::uint32_t>::max(), "42949672.95"},
+    };
+    Build();
+    confData->SetBillingUnits(0, 1);
+    for (const auto& [hundredths, text] : cases) {
+        confData->SetBillingCost(hundredths);
+        Open();
+        EXPECT_STREQ(SetupField("FLD_COST")->DataGet(), text) << hundredths;
+        // Leaving the currency field stores both setup fields.
+        Leave("FLD_CURRENCY", "DM");
+        EXPECT_EQ(confData->GetBillingCost(), hundredths) << text;
+        EXPECT_STREQ(SetupField("FLD_COST")->DataGet(), text) << hundredths;
+        Command(CMD_OK);
+        EXPECT_EQ(confData->GetBillingCost(), hundredths) << text;
+    }
+
+    // A price typed and taken, then the first one typed again: the field says 0.12 again.
+    confData->SetBillingCost(12);
+    Open();
+    Leave("FLD_COST", "3");
+    ASSERT_EQ(confData->GetBillingCost(), 300u);
+    SetupField("FLD_COST")->DataSet("0.12");
+    Command(CMD_OK);
+    EXPECT_EQ(confData->GetBillingCost(), 12u);
+}
+
 TEST_F(MoneyTest, LeavingASetupFieldStoresAndShowsTheCostsAgain) {
     Build();
     confData->SetBillingUnits(1, 150);

@@ -113,6 +113,38 @@ TEST_F(ParameterControlTest, EditsMadeThroughTheParameterWindowReachTheTelephone
     EXPECT_EQ(sim->extension(0, 2), day);
 }
 
+// The forwarding field takes 21 characters, as the data holds them, and says that the telephone
+// system receives 20: an outside target goes out as 20 digits packed two to a byte (bytes 7 to
+// 16, first digit low, * 10, # 11), with 1 in byte 3; the 21st stays in the data. The most
+// rings the field offers go out in byte 25, the extension in byte 24.
+TEST_F(ParameterControlTest, ForwardingReachesTheTelephoneSystemAsTheWindowSays) {
+    Build();
+    Press(PanelButton(0, "SETTINGS"));
+    EditInParameterWindow(nullptr, "BTN_OFF", "BTN_UNBAR", "0123456789*#012345675", "ALWAYS");
+    PressOk();
+    Command(CMD_PBX_WRITE);
+    EXPECT_STREQ(confData->GetRedirectNumber(0), "0123456789*#012345675");
+    const pbxsim::ExtensionRecord record = sim->extension(0, 0);
+    EXPECT_EQ(record[3], 1);
+    const std::uint8_t packed[10] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0x10, 0x32, 0x54, 0x76};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(record[7 + i], packed[i]) << i;
+
+    Press(PanelButton(1, "SETTINGS"));
+    Press(ParaButton("REDIRECT"));
+    auto* rings = static_cast<UIW_INTEGER*>(
+        OnPage("REDIRECT_NOTEBOOK", "REDIRECT_PAGE", "OPTION")->Get("RINGS"));
+    rings->DataSet(300);
+    EXPECT_EQ(rings->DataGet(), 255);
+    static_cast<UIW_STRING*>(OnPage("REDIRECT_NOTEBOOK", "REDIRECT_PAGE", "NUMBER"))->DataSet("24");
+    Press(OnPage("REDIRECT_NOTEBOOK", "REDIRECT_PAGE", "OPTION")->Get("AFTER"));
+    PressOk();
+    PressOk();
+    Command(CMD_PBX_WRITE);
+    EXPECT_EQ(sim->extension(0, 1)[24], 4);
+    EXPECT_EQ(sim->extension(0, 1)[25], 255);
+}
+
 TEST_F(ParameterControlTest, ClosingTheParameterWindowWithoutOkUndoesItsSubWindows) {
     Build();
     Command(CMD_PARAMETER_WINDOW + 6);
@@ -162,11 +194,16 @@ TEST_F(ParameterControlTest, MenuOpensTheParameterAndNameWindowsOfEachExtension)
         const char* notebook;
         const char* page;
         const char* number;
+        const char* title;
     } cases[] = {
-        {"actionParameters21", "PARA_SETUP", "EXT_NOTEBOOK", "EXT_PAGE", "21"},
-        {"actionParameters28", "PARA_SETUP", "EXT_NOTEBOOK", "EXT_PAGE", "28"},
-        {"actionUser22", "ORVEX_USER", "USER_NOTEBOOK", "USER_PAGE", "22"},
-        {"actionUser27", "ORVEX_USER", "USER_NOTEBOOK", "USER_PAGE", "27"},
+        {"actionParameters21", "PARA_SETUP", "EXT_NOTEBOOK", "EXT_PAGE", "21",
+         "Extension 21: Settings"},
+        {"actionParameters28", "PARA_SETUP", "EXT_NOTEBOOK", "EXT_PAGE", "28",
+         "Extension 28: Settings"},
+        {"actionUser22", "ORVEX_USER", "USER_NOTEBOOK", "USER_PAGE", "22",
+         "Extension 22: Name and notes"},
+        {"actionUser27", "ORVEX_USER", "USER_NOTEBOOK", "USER_PAGE", "27",
+         "Extension 27: Name and notes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
@@ -175,6 +212,7 @@ TEST_F(ParameterControlTest, MenuOpensTheParameterAndNameWindowsOfEachExtension)
         EXPECT_TRUE(Front()->IsModal());
         EXPECT_STREQ(static_cast<UIW_PROMPT*>(OnPage(c.notebook, c.page, "EXT_NUMBER"))->DataGet(),
                      c.number);
+        EXPECT_STREQ(Front()->TitleGet(), c.title);
         CloseFront();
         EXPECT_EQ(Front(), control);
     }

@@ -61,6 +61,8 @@ TEST_F(ParameterTest, ShowsTheExtensionNumberAndTheForwardingButtonText) {
         Open(c.extension);
         EXPECT_EQ(Text("EXT_NUMBER"), c.number);
         EXPECT_EQ(Text("REDIRECT"), c.redirect);
+        EXPECT_EQ(std::string(window->TitleGet()),
+                  "Extension " + std::string(c.number) + ": Settings");
         UI_WINDOW_OBJECT::windowManager->Teardown();
         ui_test::Settle();
     }
@@ -91,19 +93,29 @@ TEST_F(ParameterTest, ServicePictureAndTextComeFromTheServiceWindowAndTheDayConf
     }
 }
 
+// Each sub-window belongs to the parameter window's extension and says so in its title, as the
+// parameter window itself does.
 TEST_F(ParameterTest, ButtonsOpenTheSubWindowsForItsExtension) {
     const struct {
         const char* button;
         const char* window;
+        const char* title;
     } cases[] = {
-        {"USER", "ORVEX_USER"},   {"SERVICE", "SERVICE_SELECTION"},  {"BTN_PIN", "ORVEX_PIN"},
-        {"BTN_SPA", "ORVEX_SPA"}, {"REDIRECT", "ORVEX_REDIRECTION"}, {"BTN_BARRING", "ORVEX_BAR"}};
+        {"USER", "ORVEX_USER", "Extension 26: Name and notes"},
+        {"SERVICE", "SERVICE_SELECTION", "Extension 26: Service type"},
+        {"BTN_PIN", "ORVEX_PIN", "Extension 26: PIN"},
+        {"BTN_SPA", "ORVEX_SPA", "Extension 26: Trunk seizure"},
+        {"REDIRECT", "ORVEX_REDIRECTION", "Extension 26: Call forwarding"},
+        {"BTN_BARRING", "ORVEX_BAR", "Extension 26: Barring"},
+    };
     Open(5);
+    EXPECT_STREQ(window->TitleGet(), "Extension 26: Settings");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         Click(Control(c.button));
         ui_test::Settle();
         ASSERT_STREQ(Front()->Name(), c.window);
+        EXPECT_STREQ(Front()->TitleGet(), c.title);
         EXPECT_TRUE(Front()->IsModal());
         // Sub-windows that show the extension show this one.
         if (UI_WINDOW_OBJECT* number = Front()->Find("EXT_NUMBER")) {

@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include <QFile>
+#include <QWidget>
 
 #include <algorithm>
 #include <set>
@@ -81,6 +82,10 @@ TEST_F(ExtensionStoredWindowsTest, fieldLimits) {
     // 3 and more count the rings; 255 is the most the type byte holds.
     EXPECT_EQ(redirect.Get<UIW_INTEGER>("RINGS")->Minimum(), 3);
     EXPECT_EQ(redirect.Get<UIW_INTEGER>("RINGS")->Maximum(), 255);
+    // The window says so: the range beside the rings, the digits sent in the number's tip.
+    EXPECT_NE(std::string(redirect.Get<UIW_PROMPT>("labelRings")->DataGet()).find("3 to 255"),
+              std::string::npos);
+    EXPECT_TRUE(redirect.Get("NUMBER")->Widget()->toolTip().contains("first 20"));
 }
 
 TEST_F(ExtensionStoredWindowsTest, buttonsSendTheCommandsTheWindowsHandle) {
