@@ -648,6 +648,7 @@ private:
     // Framing and deadlines.
     uchar SendMessage(uchar* data, uchar numBytes);
     uchar SendByte(uchar data, long delay);
+    void DiscardInput();
     uchar GetMessage();
     void StartTimeout(std::uint32_t timeout);
     uchar CheckTimeout();

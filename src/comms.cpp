@@ -20,6 +20,8 @@ constexpr uchar MEMORY_DIGITS = 20;
 constexpr uchar DDI_CHARACTERS = 20;
 
 constexpr long BLOCK_PAUSE = 30; // ms before every block header
+// Bytes dropped at most before one block goes out: more than a line's input queue holds.
+constexpr int DISCARD_LIMIT = 4096;
 
 // Deadlines (ms).
 constexpr std::uint32_t STATUS_TIMEOUT = 500;
@@ -101,7 +103,9 @@ uchar ORVEX_COMMS::SendMessage(uchar* data, uchar numBytes) {
     while (i < numBytes) {
         const ushort left = numBytes - i;
         const uchar header = left > 3 ? 3 : static_cast<uchar>(FINAL_BLOCK + left);
-        if (uchar r = SendByte(header, BLOCK_PAUSE); r != COMMS_OK) {
+        WaitTickCount(GetTickCount() + static_cast<std::uint32_t>(BLOCK_PAUSE));
+        DiscardInput();
+        if (uchar r = SendByte(header, 0); r != COMMS_OK) {
             return r;
         }
         for (int k = 0; k < 3; ++k) {
@@ -113,6 +117,22 @@ uchar ORVEX_COMMS::SendMessage(uchar* data, uchar numBytes) {
         }
     }
     return COMMS_OK;
+}
+
+// Drops what waits unread on the line. The telephone system answers a request only after its
+// last block, so whatever waits when a block goes out belongs to something earlier: a reply
+// that came after its deadline, the answer to a try that was given up, an acknowledgement of
+// a request that awaits none. Left there, it would answer this request in place of its own
+// reply. Nothing the telephone system sends comes unasked across a request: its report of the
+// EEPROM save follows the save request, and the wait for it sends nothing.
+void ORVEX_COMMS::DiscardInput() {
+    if (channel == nullptr) {
+        return;
+    }
+    // Bounded, so that a line that never falls silent cannot hold the request up.
+    uchar b = 0;
+    for (int n = 0; n < DISCARD_LIMIT && channel->RxByte(&b) == 1; ++n) {
+    }
 }
 
 uchar ORVEX_COMMS::SendByte(uchar data, long delay) {
@@ -568,10 +588,11 @@ uchar ORVEX_COMMS::LocalGetCostInformation() {
         if (result == COMMS_OK) {
             orvexOK = 0;
             ActionMessage();
-            if (orvexOK == 1) {
+            // Only the counters answer a counter read; an acknowledgement brought none.
+            if (actedCode == RSP_CHARGES) {
                 return COMMS_OK;
             }
-            result = COMMS_NOT_READY; // answered, but without the counters
+            result = COMMS_NOT_READY;
         }
     }
     return result;
