@@ -640,6 +640,7 @@ public:
     uchar GetMemory(ORVEX_DATA* data);
     uchar SetMemory(ORVEX_DATA* data);
     uchar CheckDayOrNight(ORVEX_DATA* data);
+    uchar SetDayOrNight(ORVEX_DATA* data); // the selection of `data` to the telephone system
     uchar ResetOrvex();
     uchar OrvexSaveConfiguration();
     uchar CheckForEEPROMReady(); // 1 saved, 0 not
@@ -663,6 +664,7 @@ private:
     uchar CtiSet(uchar what, uchar which, const uchar* data, uchar length);
     uchar CtiReply(uchar sent);
     uchar CtiReport(uchar sent, uchar item);
+    uchar CtiSetReply(uchar sent);
     void ActionMessage();
 
     // Sequences.

@@ -418,6 +418,15 @@ uchar ORVEX_COMMS::CtiReport(uchar sent, uchar item) {
     return actedCode == MSG_CTI && actedItem == item ? COMMS_OK : COMMS_NOT_READY;
 }
 
+// Ends a CTI set whose frame went out with result `sent`: any complete answer takes the value,
+// but "not ready" says the telephone system did not, and that is a failed try.
+uchar ORVEX_COMMS::CtiSetReply(uchar sent) {
+    if (uchar r = CtiReply(sent); r != COMMS_OK) {
+        return r;
+    }
+    return actedCode == RSP_NOT_READY ? COMMS_NOT_READY : COMMS_OK;
+}
+
 uchar ORVEX_COMMS::GetDayNight() {
     StartTimeout(CTI_TIMEOUT);
     return CtiReport(CtiQuery(CTI_ITEM_DAYNIGHT), CTI_ITEM_DAYNIGHT);
@@ -426,7 +435,7 @@ uchar ORVEX_COMMS::GetDayNight() {
 uchar ORVEX_COMMS::SetDayNight() {
     const uchar mode = thisData->GetDay() == 1 ? 0 : 1;
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1));
+    return CtiSetReply(CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1));
 }
 
 uchar ORVEX_COMMS::LocalGetAlarm() {
@@ -444,7 +453,7 @@ uchar ORVEX_COMMS::LocalSetAlarm() {
         }
     }
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiSet(CTI_ITEM_ALARM, &target, 1));
+    return CtiSetReply(CtiSet(CTI_ITEM_ALARM, &target, 1));
 }
 
 uchar ORVEX_COMMS::LocalGetMemory(uchar thisMemory) {
@@ -462,7 +471,7 @@ uchar ORVEX_COMMS::LocalSetMemory(uchar thisMemory) {
     const uchar n = tempBuff[0];
     const uchar bytes = n != 0 ? static_cast<uchar>(n / 2 + 6) : 5;
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes));
+    return CtiSetReply(CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes));
 }
 
 uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
@@ -509,7 +518,8 @@ uchar ORVEX_COMMS::LocalSetBaseConfiguration() {
     if (uchar r = SendMessage(messageBuffer, 1 + sizeof configuration.confBuff); r != COMMS_OK) {
         return r;
     }
-    // Request 9 has no answer of its own: the alarm set takes the next complete message.
+    // Request 9 awaits no answer; whatever answer it gets before the alarm set goes out is
+    // dropped then, and the alarm set is answered by its own report.
     return LocalSetAlarm();
 }
 
@@ -715,6 +725,11 @@ uchar ORVEX_COMMS::SetMemory(ORVEX_DATA* data) {
 uchar ORVEX_COMMS::CheckDayOrNight(ORVEX_DATA* data) {
     thisData = data;
     return GetDayNight();
+}
+
+uchar ORVEX_COMMS::SetDayOrNight(ORVEX_DATA* data) {
+    thisData = data;
+    return SetDayNight();
 }
 
 uchar ORVEX_COMMS::ResetOrvex() {
