@@ -377,9 +377,6 @@ EVENT_TYPE ORVEX_MONEY::PulsingAll(const UI_EVENT& event) {
     return event.type;
 }
 
-// Resets the counters of the ticked extensions, all in one pass from the first. A failed pass is
-// repeated once without a word; a second failure in a row asks whether to go on, and OK starts
-// that pattern again. The window closes afterwards, whatever the outcome.
 namespace {
 
 // A reply carries nothing that ties it to its request, so one that came late can still answer
@@ -398,6 +395,10 @@ uchar ReadBack(ORVEX_COMMS& link, const bool (&ticked)[EXTENSIONS]) {
 
 } // namespace
 
+// Resets the counters of the ticked extensions, all in one pass from the first. A failed pass is
+// repeated once without a word; a second failure in a row asks whether to go on, and OK starts
+// that pattern again. A pass that went through ends with the read-back. The window closes
+// afterwards, whatever the outcome.
 EVENT_TYPE ORVEX_MONEY::ActionReset(const UI_EVENT& event) {
     // The main window may have replaced the channel it handed over; its current one is open.
     if (controlCenter)
