@@ -640,6 +640,7 @@ public:
     uchar GetMemory(ORVEX_DATA* data);
     uchar SetMemory(ORVEX_DATA* data);
     uchar CheckDayOrNight(ORVEX_DATA* data);
+    uchar SetDayOrNight(ORVEX_DATA* data); // the selection of `data` to the telephone system
     uchar ResetOrvex();
     uchar OrvexSaveConfiguration();
     uchar CheckForEEPROMReady(); // 1 saved, 0 not
@@ -648,6 +649,7 @@ private:
     // Framing and deadlines.
     uchar SendMessage(uchar* data, uchar numBytes);
     uchar SendByte(uchar data, long delay);
+    void DiscardInput();
     uchar GetMessage();
     void StartTimeout(std::uint32_t timeout);
     uchar CheckTimeout();
@@ -662,6 +664,7 @@ private:
     uchar CtiSet(uchar what, uchar which, const uchar* data, uchar length);
     uchar CtiReply(uchar sent);
     uchar CtiReport(uchar sent, uchar item);
+    uchar CtiSetReply(uchar sent);
     void ActionMessage();
 
     // Sequences.

@@ -20,6 +20,8 @@ constexpr uchar MEMORY_DIGITS = 20;
 constexpr uchar DDI_CHARACTERS = 20;
 
 constexpr long BLOCK_PAUSE = 30; // ms before every block header
+// Bytes dropped at most before one block goes out: more than a line's input queue holds.
+constexpr int DISCARD_LIMIT = 4096;
 
 // Deadlines (ms).
 constexpr std::uint32_t STATUS_TIMEOUT = 500;
@@ -101,7 +103,9 @@ uchar ORVEX_COMMS::SendMessage(uchar* data, uchar numBytes) {
     while (i < numBytes) {
         const ushort left = numBytes - i;
         const uchar header = left > 3 ? 3 : static_cast<uchar>(FINAL_BLOCK + left);
-        if (uchar r = SendByte(header, BLOCK_PAUSE); r != COMMS_OK) {
+        WaitTickCount(GetTickCount() + static_cast<std::uint32_t>(BLOCK_PAUSE));
+        DiscardInput();
+        if (uchar r = SendByte(header, 0); r != COMMS_OK) {
             return r;
         }
         for (int k = 0; k < 3; ++k) {
@@ -113,6 +117,22 @@ uchar ORVEX_COMMS::SendMessage(uchar* data, uchar numBytes) {
         }
     }
     return COMMS_OK;
+}
+
+// Drops what waits unread on the line. The telephone system answers a request only after its
+// last block, so whatever waits when a block goes out belongs to something earlier: a reply
+// that came after its deadline, the answer to a try that was given up, an acknowledgement of
+// a request that awaits none. Left there, it would answer this request in place of its own
+// reply. Nothing the telephone system sends comes unasked across a request: its report of the
+// EEPROM save follows the save request, and the wait for it sends nothing.
+void ORVEX_COMMS::DiscardInput() {
+    if (channel == nullptr) {
+        return;
+    }
+    // Bounded, so that a line that never falls silent cannot hold the request up.
+    uchar b = 0;
+    for (int n = 0; n < DISCARD_LIMIT && channel->RxByte(&b) == 1; ++n) {
+    }
 }
 
 uchar ORVEX_COMMS::SendByte(uchar data, long delay) {
@@ -398,6 +418,15 @@ uchar ORVEX_COMMS::CtiReport(uchar sent, uchar item) {
     return actedCode == MSG_CTI && actedItem == item ? COMMS_OK : COMMS_NOT_READY;
 }
 
+// Ends a CTI set whose frame went out with result `sent`: any complete answer takes the value,
+// but "not ready" says the telephone system did not, and that is a failed try.
+uchar ORVEX_COMMS::CtiSetReply(uchar sent) {
+    if (uchar r = CtiReply(sent); r != COMMS_OK) {
+        return r;
+    }
+    return actedCode == RSP_NOT_READY ? COMMS_NOT_READY : COMMS_OK;
+}
+
 uchar ORVEX_COMMS::GetDayNight() {
     StartTimeout(CTI_TIMEOUT);
     return CtiReport(CtiQuery(CTI_ITEM_DAYNIGHT), CTI_ITEM_DAYNIGHT);
@@ -406,7 +435,7 @@ uchar ORVEX_COMMS::GetDayNight() {
 uchar ORVEX_COMMS::SetDayNight() {
     const uchar mode = thisData->GetDay() == 1 ? 0 : 1;
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1));
+    return CtiSetReply(CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1));
 }
 
 uchar ORVEX_COMMS::LocalGetAlarm() {
@@ -424,7 +453,7 @@ uchar ORVEX_COMMS::LocalSetAlarm() {
         }
     }
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiSet(CTI_ITEM_ALARM, &target, 1));
+    return CtiSetReply(CtiSet(CTI_ITEM_ALARM, &target, 1));
 }
 
 uchar ORVEX_COMMS::LocalGetMemory(uchar thisMemory) {
@@ -442,7 +471,7 @@ uchar ORVEX_COMMS::LocalSetMemory(uchar thisMemory) {
     const uchar n = tempBuff[0];
     const uchar bytes = n != 0 ? static_cast<uchar>(n / 2 + 6) : 5;
     StartTimeout(CTI_TIMEOUT);
-    return CtiReply(CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes));
+    return CtiSetReply(CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes));
 }
 
 uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
@@ -489,7 +518,8 @@ uchar ORVEX_COMMS::LocalSetBaseConfiguration() {
     if (uchar r = SendMessage(messageBuffer, 1 + sizeof configuration.confBuff); r != COMMS_OK) {
         return r;
     }
-    // Request 9 has no answer of its own: the alarm set takes the next complete message.
+    // Request 9 awaits no answer; whatever answer it gets before the alarm set goes out is
+    // dropped then, and the alarm set is answered by its own report.
     return LocalSetAlarm();
 }
 
@@ -568,10 +598,11 @@ uchar ORVEX_COMMS::LocalGetCostInformation() {
         if (result == COMMS_OK) {
             orvexOK = 0;
             ActionMessage();
-            if (orvexOK == 1) {
+            // Only the counters answer a counter read; an acknowledgement brought none.
+            if (actedCode == RSP_CHARGES) {
                 return COMMS_OK;
             }
-            result = COMMS_NOT_READY; // answered, but without the counters
+            result = COMMS_NOT_READY;
         }
     }
     return result;
@@ -694,6 +725,11 @@ uchar ORVEX_COMMS::SetMemory(ORVEX_DATA* data) {
 uchar ORVEX_COMMS::CheckDayOrNight(ORVEX_DATA* data) {
     thisData = data;
     return GetDayNight();
+}
+
+uchar ORVEX_COMMS::SetDayOrNight(ORVEX_DATA* data) {
+    thisData = data;
+    return SetDayNight();
 }
 
 uchar ORVEX_COMMS::ResetOrvex() {

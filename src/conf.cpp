@@ -445,10 +445,16 @@ uchar ORVEX_CONTROL::Attempt(TRANSFER kind, ORVEX_COMMS& link) {
         result = link.GetCostInformation(confData);
         break;
     case READ_MEMORIES:
+        // The attributes come in the telephone system's current day or night set: that set
+        // becomes the selection, so they go into it (as the extension read does).
+        result = link.CheckDayOrNight(confData);
         for (uchar m = MEMORY_FIRST; m <= MEMORY_LAST && result == COMMS_OK; ++m)
             result = link.GetMemory(confData, m);
         break;
     case WRITE_MEMORIES:
+        // The attributes sent are those of the selection: the telephone system switches to it
+        // first, so they go into its set (as every other write does).
+        result = link.SetDayOrNight(confData);
         for (uchar m = MEMORY_FIRST; m <= MEMORY_LAST && result == COMMS_OK; ++m)
             result = link.SetMemory(confData, m);
         // A save request that did not go out fails the attempt like any other step.

@@ -396,9 +396,28 @@ EVENT_TYPE ORVEX_MONEY::PulsingAll(const UI_EVENT& event) {
     return event.type;
 }
 
+namespace {
+
+// A reply carries nothing that ties it to its request, so one that came late can still answer
+// a later read of the pass, and the old counters it holds then go back to the telephone system
+// with the next write. The pass therefore ends by reading the counters back: it has done its
+// work only when every ticked counter is 0 there.
+uchar ReadBack(ORVEX_COMMS& link, const bool (&ticked)[EXTENSIONS]) {
+    if (uchar rc = link.GetCostInformation(confData); rc != COMMS_OK)
+        return rc;
+    for (uchar e = 0; e < EXTENSIONS; ++e) {
+        if (ticked[e] && confData->GetBillingUnits(e) != 0)
+            return COMMS_NOT_READY;
+    }
+    return COMMS_OK;
+}
+
+} // namespace
+
 // Resets the counters of the ticked extensions, all in one pass from the first. A failed pass is
 // repeated once without a word; a second failure in a row asks whether to go on, and OK starts
-// that pattern again. The window closes afterwards, whatever the outcome.
+// that pattern again. A pass that went through ends with the read-back. The window closes
+// afterwards, whatever the outcome.
 EVENT_TYPE ORVEX_MONEY::ActionReset(const UI_EVENT& event) {
     // The main window may have replaced the channel it handed over; its current one is open.
     if (controlCenter)
@@ -410,17 +429,23 @@ EVENT_TYPE ORVEX_MONEY::ActionReset(const UI_EVENT& event) {
         uchar rc = COMMS_OK;
         auto* link = new ORVEX_COMMS(thisChannel, 0);
         windowManager->Add(link);
+        bool ticked[EXTENSIONS] = {};
+        bool anyTicked = false;
         for (uchar e = 0; e < EXTENSIONS; ++e) {
             if (!erase[e]->IsSelected()) {
                 statuserase[e] = 0;
                 continue;
             }
             statuserase[e] = 1;
+            ticked[e] = true;
+            anyTicked = true;
             rc = link->ResetCostInformation(confData, e);
             if (rc != COMMS_OK)
                 break; // the counters behind it are left alone in this pass
             confData->SetBillingUnits(e, 0);
         }
+        if (rc == COMMS_OK && anyTicked)
+            rc = ReadBack(*link, ticked);
         if (rc != COMMS_OK) {
             if (tries == 0) {
                 tries = 1;

@@ -1,10 +1,10 @@
 // Transfer pacing and CPU against the simulated telephone system sending at 9600 baud: the
-// start-up read (day/night, base, extensions, charges, memories 1 to 60) and a full write
-// (base, eight extensions, save request), each as wall time next to the floor the protocol
-// sets (30 ms before every block sent, plus the line time of every byte received), and the
-// CPU time of the transferring thread as a share of the wall time. A pause counts whole ticks
-// of 1 ms, so it may end up to 1 ms before 30 ms have passed: the wall time can dip below the
-// floor by up to 1 ms a block.
+// start-up read (day/night, base, extensions, charges, memories 1 to 60), a full write (base,
+// eight extensions, save request) and a write of memories 1 to 60 (the most requests in a
+// row), each as wall time next to the floor the protocol sets (30 ms before every block sent,
+// plus the line time of every byte received), and the CPU time of the transferring thread as
+// a share of the wall time. A pause counts whole ticks of 1 ms, so it may end up to 1 ms
+// before 30 ms have passed: the wall time can dip below the floor by up to 1 ms a block.
 #include "conf.h"
 #include "pbxsim.h"
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ORVEX_DATA data;
-    std::vector<Figures> reads, writes;
+    std::vector<Figures> reads, writes, memoryWrites;
     for (int i = 0; i < runs; ++i) {
         reads.push_back(Measure(sim, serial, [&](ORVEX_COMMS& c) {
             if (c.CheckDayOrNight(&data) != COMMS_OK || c.GetBaseConfiguration(&data) != COMMS_OK ||
@@ -136,8 +136,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         UI_WINDOW_OBJECT::windowManager->Subtract(&wait);
+        memoryWrites.push_back(Measure(sim, serial, [&](ORVEX_COMMS& c) {
+            for (uchar m = 1; m <= 60; ++m) {
+                if (c.SetMemory(&data, m) != COMMS_OK) {
+                    return false;
+                }
+            }
+            return true;
+        }));
     }
     Report("start-up read", reads);
     Report("full write", writes);
+    Report("memory write", memoryWrites);
     return 0;
 }

@@ -18,6 +18,14 @@ bool IsMemoryQuery(const pbxsim::Bytes& request, int memory) {
            request[3] == memory;
 }
 
+// The day/night query CC 06 07 FF opens every attempt of the memory read.
+int DayNightQueries(pbxsim::Simulator& sim) {
+    int n = 0;
+    for (const auto& r : sim.requests())
+        n += r == pbxsim::Bytes{0xCC, 6, 7, 0xFF} ? 1 : 0;
+    return n;
+}
+
 int MemoryQueries(pbxsim::Simulator& sim, int memory) {
     int n = 0;
     for (const auto& r : sim.requests())
@@ -167,7 +175,7 @@ TEST_F(ControlTest, RetryRule) {
         ui_test::Reset();
         ui_test::AnswerMessageBoxes(c.answers);
         Command(CMD_PBX_READ_MEMORIES);
-        EXPECT_EQ(MemoryQueries(*sim, 1), c.attempts);
+        EXPECT_EQ(DayNightQueries(*sim), c.attempts);
         ASSERT_EQ(static_cast<int>(Boxes().size()), c.questions);
         for (const MESSAGE_BOX& box : Boxes()) {
             EXPECT_EQ(box.text, Error(2));

@@ -32,6 +32,7 @@ const Operation operations[] = {
     {"GetMemories", [](ORVEX_COMMS& c, ORVEX_DATA& d) { return c.GetMemory(&d); }},
     {"SetMemories", [](ORVEX_COMMS& c, ORVEX_DATA& d) { return c.SetMemory(&d); }},
     {"CheckDayOrNight", [](ORVEX_COMMS& c, ORVEX_DATA& d) { return c.CheckDayOrNight(&d); }},
+    {"SetDayOrNight", [](ORVEX_COMMS& c, ORVEX_DATA& d) { return c.SetDayOrNight(&d); }},
     {"ResetOrvex", [](ORVEX_COMMS& c, ORVEX_DATA&) { return c.ResetOrvex(); }},
     {"SaveConfiguration", [](ORVEX_COMMS& c, ORVEX_DATA&) { return c.OrvexSaveConfiguration(); }},
 };
@@ -52,10 +53,11 @@ const uchar expected[][5] = {
     {255, 255, 255, 255, 255}, // ResetCost: the read failed, nothing is written
     {255, 255, 255, 255, 255}, // ResetCosts
     {253, 253, 252, 252, 253}, // GetMemory: one try, answered only by its report
-    {253, 253, 0, 0, 253},     // SetMemory: one try; any complete message ends it
+    {253, 253, 0, 252, 253},   // SetMemory: one try; any complete answer but "not ready"
     {253, 253, 252, 252, 253}, // GetMemories
-    {253, 253, 0, 0, 253},     // SetMemories
+    {253, 253, 0, 252, 253},   // SetMemories
     {253, 253, 252, 252, 253}, // CheckDayOrNight
+    {253, 253, 0, 252, 253},   // SetDayOrNight: as a memory write
     {0, 0, 0, 0, 0},           // ResetOrvex: no answer awaited
     {252, 252, 0, 252, 255},   // SaveConfiguration: the status poll first
 };

@@ -123,6 +123,18 @@ TEST_F(Framing, MessagesQueuedBackToBackAreReceivedOneAtATime) {
     EXPECT_EQ(Probe().Received(), (Bytes{0x13}));
 }
 
+TEST_F(Framing, WhatWaitsUnreadWhenARequestGoesOutCannotAnswerIt) {
+    // Left over from earlier requests: a whole "not ready", and a block cut off after its
+    // header, which would swallow the first bytes of the next reply.
+    Put({0x81, 0x13, 0x00, 0x00, 0x83, 0xCC});
+    EXPECT_EQ(Probe().Send({6}), COMMS_OK);
+    EXPECT_EQ(Sent(5), (Bytes{0x81, 0x06, 0x00, 0x00}));
+    Put({0x81, 0x12, 0x00, 0x00});
+    Probe().StartTimeout(1000);
+    ASSERT_EQ(Probe().Receive(), COMMS_OK);
+    EXPECT_EQ(Probe().Received(), (Bytes{0x12}));
+}
+
 TEST_F(Framing, AMessageBeyondTheBufferIsNeitherStoredPastItNorActedUpon) {
     // A "ready" reply of 2100 bytes: 700 blocks, then the last.
     Bytes wire = Blocks(700, 0x03, 0x12);

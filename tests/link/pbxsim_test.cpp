@@ -122,6 +122,22 @@ TEST_F(Wire, FaultsHitTheRepliesTheyName) {
     EXPECT_EQ(ReadComm(id, &b, 1), COMM_HANGUP);
 }
 
+TEST_F(Wire, HeldRepliesGoOutAroundTheAnswerOfALaterRequest) {
+    open();
+    sim->addFault({pbxsim::FaultKind::HeldBefore, 0x15, 0, 1, 2});
+    sim->addFault({pbxsim::FaultKind::HeldAfter, 0x12, 0, 1, 1});
+    put({0x81, 0x06, 0x00, 0x00}); // charges: held for two more requests
+    put({0x83, 0x02, 0x02, 0x00}); // status: held until the next request is answered
+    EXPECT_EQ(take(4, 200), Bytes{});
+    put({0x81, 0x0A, 0x00, 0x00}); // base read: counters, the record, then the status
+    const Bytes wire = take(6 * 4 + 39 * 4 + 4);
+    ASSERT_EQ(wire.size(), 184u);
+    EXPECT_EQ(wire[1], 0x15);
+    EXPECT_EQ(wire[6 * 4 + 1], 0x17);
+    EXPECT_EQ(Bytes(wire.end() - 4, wire.end()), (Bytes{0x81, 0x12, 0x00, 0x00}));
+    EXPECT_EQ(take(4, 200), Bytes{});
+}
+
 TEST_F(Wire, TheSaveIsReportedAfterItsDelay) {
     open();
     sim->setSaveDelay(100);

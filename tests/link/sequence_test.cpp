@@ -224,12 +224,20 @@ TEST_F(Sequences, ACounterResetWhoseReadFailsSendsNothing) {
     }
 }
 
-TEST_F(Sequences, AnAcknowledgementInsteadOfTheCountersResetsNothing) {
-    sim->expect({6}, {{0x11}});
+// An acknowledgement in place of the counters brings none: a failed try of the read, and a
+// reset whose read got nothing else writes nothing.
+TEST_F(Sequences, AnAcknowledgementIsNoAnswerToACounterRead) {
+    for (int i = 0; i < 3; ++i) {
+        sim->expect({6}, {{0x11}});
+    }
     data.SetBillingUnits(1, 5);
     EXPECT_EQ(Conversation().ResetCostInformation(&data, 1), COMMS_SEND_FAILED);
     EXPECT_EQ(data.GetBillingUnits(1), 5);
-    EXPECT_EQ(sim->requests().size(), 1u);
+    EXPECT_EQ(sim->requests().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        sim->expect({6}, {{0x11}});
+    }
+    EXPECT_EQ(Conversation().GetCostInformation(&data), COMMS_NOT_READY);
 }
 
 TEST_F(Sequences, ALostCtiReportTimesOutWithoutASecondTry) {

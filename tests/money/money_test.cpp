@@ -377,14 +377,17 @@ TEST_F(MoneyTest, ResetSetsTheTickedCountersToZeroInTheTelephoneSystem) {
     const Counters local = {0, 22, 0, 44, 55, 66, 77, 88};
     for (uchar e = 0; e < 8; ++e)
         EXPECT_EQ(confData->GetBillingUnits(e), local[e]) << int(e);
-    // The counter write, restated: 5, then the eight counters as read, the reset one 0.
+    // The counter write, restated: 5, then the eight counters as read, the reset one 0. The
+    // pass ends by reading the counters back.
+    ASSERT_TRUE(sim->waitForRequests(5, 2000));
     const auto requests = sim->requests();
-    ASSERT_EQ(requests.size(), 4u);
+    ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[0], pbxsim::Bytes{6});
     EXPECT_EQ(requests[1],
               (pbxsim::Bytes{5, 0, 0, 22, 0, 33, 0, 44, 0, 55, 0, 66, 0, 77, 0, 88, 0}));
     EXPECT_EQ(requests[3],
               (pbxsim::Bytes{5, 0, 0, 22, 0, 0, 0, 44, 0, 55, 0, 66, 0, 77, 0, 88, 0}));
+    EXPECT_EQ(requests[4], pbxsim::Bytes{6});
 }
 
 TEST_F(MoneyTest, ResetWithNothingTickedSendsNothingAndKeeps) {
@@ -448,6 +451,50 @@ TEST_F(MoneyTest, FailedResetRetriesSilentlyThenAsks) {
         EXPECT_EQ(sim->counters(), expected);
         for (uchar e = 0; e < 8; ++e)
             EXPECT_EQ(confData->GetBillingUnits(e), expected[e]) << int(e);
+
+        CloseAll();
+    }
+}
+
+// A counter reply that comes late, with every extension ticked and the counters at 100 to 800.
+// Whichever read it answers, or when it waits on the line as a request goes out, the user is
+// never told success while a ticked counter is not 0: here the pass it spoils is retried
+// silently and gets through. The faults hit the second counter reply, the first try of the
+// read for 22, which then times out.
+TEST_F(MoneyTest, ALateCounterReplyNeverPassesForSuccess) {
+    using pbxsim::FaultKind;
+    struct Case {
+        const char* name;
+        pbxsim::Fault fault;
+    };
+    // Requests after that first try: 22's second try (1), the write for 22 (2), the read for
+    // 23 (3), ..., the read for 28 (13), its write (14), the read-back (15).
+    const Case cases[] = {
+        {"3 s late", {FaultKind::Late, 0x15, 1, 1, 3000}},
+        {"waiting when 22's counters are written", {FaultKind::HeldAfter, 0x15, 1, 1, 1}},
+        {"answering 22's second try", {FaultKind::HeldBefore, 0x15, 1, 1, 1}},
+        {"answering the read for 23", {FaultKind::HeldBefore, 0x15, 1, 1, 3}},
+        {"answering the read for 28", {FaultKind::HeldBefore, 0x15, 1, 1, 13}},
+        {"answering the read-back", {FaultKind::HeldBefore, 0x15, 1, 1, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim = std::make_unique<pbxsim::Simulator>();
+        ::setenv("PBXDESK_COM1", sim->path().c_str(), 1);
+        sim->setCounters({100, 200, 300, 400, 500, 600, 700, 800});
+        sim->addFault(c.fault);
+        Build();
+        ui_test::Reset();
+        ui_test::AnswerMessageBoxes({MSG_ANSWER_CANCEL});
+        Open();
+        Command(CMD_ERASE_ALL);
+        Command(CMD_CHARGES_RESET);
+
+        EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+        EXPECT_EQ(Boxes().size(), 0u);
+        EXPECT_EQ(sim->counters(), Counters{});
+        for (uchar e = 0; e < 8; ++e)
+            EXPECT_EQ(confData->GetBillingUnits(e), 0) << int(e);
 
         CloseAll();
     }

@@ -346,6 +346,12 @@ void Simulator::reply(Bytes msg, bool save, std::uint64_t delayNs) {
         case FaultKind::NotReady:
             msg = {kNotReady};
             break;
+        case FaultKind::HeldBefore:
+        case FaultKind::HeldAfter:
+            logMessage("held", msg);
+            held_.push_back(
+                Held{std::move(msg), save, std::max(f.param, 1), f.kind == FaultKind::HeldAfter});
+            return;
         case FaultKind::Cut: {
             Bytes wire = frame(msg);
             wire.resize(std::min<std::size_t>(wire.size(), static_cast<std::size_t>(f.param)));
@@ -398,6 +404,26 @@ void Simulator::onMessage(const Bytes& msg) {
     logMessage("->", msg);
     requests_.push_back(msg);
     requestArrived_.notify_all();
+    // Held replies whose request count this message completes; those held by the answer below
+    // count from the next request on.
+    std::vector<Held> due;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (--it->requests == 0) {
+            due.push_back(std::move(*it));
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const auto release = [&](bool after) {
+        for (const Held& h : due) {
+            if (h.after == after) {
+                logMessage("<- late", h.msg);
+                queueFramed(h.msg, nowNs(), h.save);
+            }
+        }
+    };
+    release(false);
     if (!expected_.empty()) {
         auto [request, replies] = std::move(expected_.front());
         expected_.pop_front();
@@ -407,9 +433,10 @@ void Simulator::onMessage(const Bytes& msg) {
         for (auto& r : replies) {
             reply(r);
         }
-        return;
+    } else {
+        answer(msg);
     }
-    answer(msg);
+    release(true);
 }
 
 Bytes Simulator::memoryRecord(int number, int mode) const {

@@ -29,6 +29,12 @@ enum class FaultKind {
     Late,     // sent `param` ms later than it would be
     NotReady, // the reply is 0x13 ("not ready") instead
     HangUp,   // instead of the reply, the telephone system closes its end of the line
+    // Held back until the `param`-th request after the one it answers has come in, and sent
+    // then: just before that request's own answer (it arrives while that request waits for
+    // its answer), or just after it (it waits on the line when the PC sends its next request).
+    // A deterministic late reply.
+    HeldBefore,
+    HeldAfter,
 };
 
 // Hits `count` replies whose first byte is `code` (-1: any reply), after letting `skip` such
@@ -154,6 +160,13 @@ private:
     Bytes current_;
     std::uint64_t lastByteNs_ = 0;
 
+    struct Held {
+        Bytes msg;
+        bool save = false;
+        int requests = 0; // requests still to come before it goes out
+        bool after = false;
+    };
+    std::vector<Held> held_;
     std::deque<Out> out_;
     std::uint64_t lineFreeAt_ = 0;
     std::vector<Fault> faults_;
