@@ -64,6 +64,28 @@ struct Keys : UiTest {
 
 TEST_F(Keys, TheFocusStartsOnTheFirstFieldNotOnTheTabBar) {
     EXPECT_EQ(Named(Focus()), "PAGE_ONE/NAME");
+    // A control the program disabled before showing the window is passed over.
+    auto* second = new RecordingWindow("KEYS");
+    second->Get("NAME")->SetSelectable(false);
+    UI_WINDOW_OBJECT::windowManager->Add(second);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second->Widget()));
+    EXPECT_EQ(Focus(), second->Get("CODE")->Widget());
+}
+
+// A window without an OK button: Enter in every one-line field stays the field's select.
+TEST_F(Keys, WithoutAnOkButtonEnterStaysTheSelect) {
+    auto* setup = new RecordingWindow("SETUP");
+    UI_WINDOW_OBJECT::windowManager->Add(setup);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup->Widget()));
+    EXPECT_EQ(Focus(), setup->Get("FLD_NAME")->Widget());
+    for (const char* field : {"FLD_SECRET", "RINGS"}) {
+        setup->Get(field)->Widget()->setFocus();
+        setup->events.clear();
+        Key(Qt::Key_Return);
+        ASSERT_EQ(setup->events.size(), 1u) << field;
+        EXPECT_EQ(setup->events[0].type, L_SELECT);
+        EXPECT_EQ(setup->events[0].object, setup->Get(field));
+    }
 }
 
 TEST_F(Keys, TabFollowsTheScreenContainerByContainer) {
