@@ -696,6 +696,8 @@ void UiWindowFilter::Arrange() {
     for (QWidget* w : order)
         if (TakesTab(w) && w->isEnabled() && w->isVisibleTo(root) && TakesInput(w)) {
             w->setFocus(Qt::TabFocusReason);
+            // The window is not active yet: its focus frame is drawn until the mouse is used.
+            root->setAttribute(Qt::WA_KeyboardFocusChange);
             break;
         }
 }
