@@ -112,6 +112,16 @@ TEST_F(Keys, TabFollowsTheScreenContainerByContainer) {
     EXPECT_EQ(Named(Focus()), "PAGE_TWO/NAME");
     Key(Qt::Key_Tab);
     EXPECT_EQ(Named(Focus()), "BTN_OK");
+    // A page never shown before the order was taken is ordered by its own layout.
+    notebook->ShowPage(2);
+    bar->setFocus();
+    seen.clear();
+    for (int i = 0; i < 4; ++i) {
+        Key(Qt::Key_Tab);
+        seen.push_back(Named(Focus()));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"PAGE_THREE/THREE_A", "PAGE_THREE/THREE_B",
+                                              "PAGE_THREE/OTHER", "BTN_OK"}));
     EXPECT_TRUE(window->events.empty());
 }
 
