@@ -640,14 +640,15 @@ bool UiWindowFilter::ButtonInput(UIW_BUTTON* button, QEvent* event) {
 void UiWindowFilter::UpdateChoice(std::size_t choice) {
     // The Tab stop of a choice: its selected radio button, else its first; the others are
     // reached with the arrow keys (or the mouse).
+    auto reachable = [](const QAbstractButton* b) { return b->isEnabled() && !b->isHidden(); };
     QAbstractButton* stop = nullptr;
     for (QAbstractButton* b : choices[choice])
-        if (b->isChecked() && b->isEnabled()) {
+        if (b->isChecked() && reachable(b)) {
             stop = b;
             break;
         }
     for (QAbstractButton* b : choices[choice])
-        if (!stop && b->isEnabled())
+        if (!stop && reachable(b))
             stop = b;
     for (QAbstractButton* b : choices[choice])
         b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
