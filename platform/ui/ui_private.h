@@ -37,6 +37,9 @@ private:
 QString FromAnsi(const char* text);
 QString FromAnsi(const std::string& text);
 std::string ToAnsi(const QString& text);
+// Whether Windows-1252 holds the character (or every character of the text).
+bool InAnsi(QChar ch);
+bool InAnsi(const QString& text);
 // Line ends: "\r\n" in the program's texts, "\n" in the controls.
 QString FromAnsiLines(const char* text);
 std::string ToAnsiLines(const QString& text);
@@ -80,6 +83,13 @@ struct UI_PRIVATE {
 // The directory service's dialog settings.
 void UiConfigureFileDialog(QFileDialog& dialog, bool save, const QString& title,
                            const QStringList& filters, const QString& start);
+
+// A top-level widget of the layer's own (the help viewer) placed over `over` (else centred on
+// the screen) and fitted into the screen's free area; before it is first shown, the frame is
+// taken to be as wide as the frame of `over`. UiKeepOnScreen, once it is shown, waits (up to a
+// second) for the desktop to frame it, then moves it so that its frame lies on the screen.
+void UiPlaceOver(QWidget* widget, QWidget* over);
+void UiKeepOnScreen(QWidget* widget);
 
 // Installs (or removes) the paint hook of the serial waits.
 void UiInstallCommWaitHook(bool on = true);

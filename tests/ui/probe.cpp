@@ -3,9 +3,13 @@
 //   probe servic | direct                builds the service manager (and directory service)
 //   probe loop                           two windows closed by queued events; Main returns 7
 //   probe grab <png>                     shows "SETUP" on a real display and grabs it
+//   probe help                           a large window at the top, a setup window in front of
+//                                        it and that window's help (as F1 shows it); ends once
+//                                        the help viewer is closed
 #include "ui/ui_win.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -88,6 +92,29 @@ int UI_APPLICATION::Main() {
         std::printf("grabbed %dx%d at %d,%d\n", frame.width(), frame.height(), frame.x(),
                     frame.y());
         return saved ? 0 : 3;
+    }
+    if (mode == "help") {
+        // Where the program's main window and one of its setup windows stand.
+        auto* back = new UIW_WINDOW("FRONT");
+        back->Widget()->resize(870, 480);
+        windowManager->Center(back);
+        back->MoveToTop();
+        windowManager->Add(back);
+        auto* front = new UIW_WINDOW("SETUP"); // modal, as setup windows are
+        front->Widget()->resize(826, 530);
+        windowManager->Center(front);
+        windowManager->Add(front);
+        UI_WINDOW_OBJECT::helpSystem = new UI_HELP_SYSTEM("ui_test.dat");
+        windowManager->Event(UI_EVENT(S_HELP));
+        QWidget* viewer = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("pbxdesk_help"))
+                viewer = w;
+        QElapsedTimer waited;
+        waited.start();
+        while (viewer && viewer->isVisible() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return viewer && !viewer->isVisible() ? 0 : 4;
     }
     return 2;
 }
