@@ -3,6 +3,7 @@
 // choices, and what OK clears for each protocol and line type.
 #include "fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabBar>
@@ -853,6 +854,66 @@ TEST_F(LineTest, pagesThatDoNotApplyAreDisabled) {
         }
         UI_WINDOW_OBJECT::windowManager->Teardown();
     }
+}
+
+// By keyboard alone: Ctrl+Tab goes from page to page that applies (on a point-to-point line the
+// direct dial-in page too), Alt with a row's digit goes to that row of the page shown, on
+// pages whose rows bear equal names, and Enter in a number field chooses OK.
+TEST_F(LineTest, keyboardReachesThePagesThatApplyAndTheRowsOfThePageShown) {
+    auto key = [](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+        ui_test::Settle();
+    };
+    const struct {
+        uchar protocol, standard;
+        std::vector<int> forward, back; // pages reached by Ctrl+Tab, then by Ctrl+Shift+Tab
+    } cases[] = {
+        {1, 1, {1, 4}, {1, 0}}, {1, 0, {3}, {0}}, {0, 1, {2, 4}, {2, 0}}, {0, 0, {3}, {0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("protocol " + std::to_string(c.protocol) + " line type " +
+                     std::to_string(c.standard));
+        Line(c.protocol, c.standard);
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(line->Widget()));
+        for (int page : c.forward) {
+            key(Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(Notebook()->CurrentPage(), page);
+            EXPECT_EQ(line->ActualPage(), page);
+        }
+        for (int page : c.back) {
+            key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(Notebook()->CurrentPage(), page);
+            EXPECT_EQ(line->ActualPage(), page);
+        }
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+    }
+
+    Line(0, 1);
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(line->Widget()));
+    key(Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(Notebook()->CurrentPage(), 2);
+    key(Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), EazRing(3, 1)->Widget());
+    key(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(Notebook()->CurrentPage(), 4);
+    UI_WINDOW_OBJECT::windowManager->Teardown();
+
+    Line(1, 1);
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(line->Widget()));
+    key(Qt::Key_R, Qt::AltModifier);
+    ASSERT_EQ(Notebook()->CurrentPage(), 4);
+    key(Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), MsnSound(2, 0)->Widget());
+    key(Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(Notebook()->CurrentPage(), 1);
+    key(Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), MsnField(9)->Widget());
+    QTest::keyClicks(QApplication::focusWidget(), "0815");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(Closed());
+    EXPECT_STREQ(confData->GetMSNNumber(0), "0815");
 }
 
 // ---- What OK clears -------------------------------------------------------------------------
