@@ -25,10 +25,10 @@ RHYTHM_HEADS = ["Standard", "Rhythm 1", "Rhythm 2", "Rhythm 3", "Rhythm 4"]
 # Rows of the MSN page and of the MSN rhythm block: row r is the (r + 1)th MSN.
 MSN_ROW_HEADS = [f"MSN {r + 1}" for r in range(10)]
 EAZ_ROW_HEADS = [f"EAZ {r}" for r in range(10)]
-# The same with an access key on the last digit (MSN 10: on its 0), for rows whose head is
-# bound to the row's first control.
+# The MSN heads of the number fields with an access key on the last digit (MSN 10: on its 0).
+# Heads of check box rows get none: a label's key clicks a check box bound to it, so Alt+digit
+# would tick the first box of the row.
 MSN_ROW_KEYS = [f"MSN &{r + 1}" if r < 9 else "MSN 1&0" for r in range(10)]
-EAZ_ROW_KEYS = [f"EAZ &{r}" for r in range(10)]
 
 # The telephone system keeps the first 10 digits of an MSN; the field keeps what the data
 # model holds (20), so that a file keeps what it held.
@@ -128,9 +128,9 @@ def ring_grid(indent, group, layout, title, row_heads, what, all_base):
     w(indent, "</widget>")
 
 
-def row_head_group(indent, group, layout, title, head, row_heads, row_keys, buddy, fields=None):
+def row_head_group(indent, group, layout, title, head, row_heads, fields=None):
     """Row heads in a group of their own, lined up with the ring grid beside it; on the MSN
-    page each row also holds the number field. Each head's access key goes to buddy(r)."""
+    page each row also holds the number field, which its head's access key goes to."""
     w(indent, f'<widget class="QGroupBox" name="{group}">')
     prop(indent + 1, "title", title)
     grid_begin(indent + 1, layout, 10)
@@ -144,7 +144,10 @@ def row_head_group(indent, group, layout, title, head, row_heads, row_keys, budd
         w(indent + 2, "</item>")
     for r in range(10):
         item_begin(indent + 2, r + 1, 0)
-        label(indent + 3, f"lbl{layout}Row{r}", row_keys[r], buddy=buddy(r))
+        if fields:
+            label(indent + 3, f"lbl{layout}Row{r}", MSN_ROW_KEYS[r], buddy=f"{fields}{r}")
+        else:
+            label(indent + 3, f"lbl{layout}Row{r}", row_heads[r])
         w(indent + 2, "</item>")
         if fields:
             item_begin(indent + 2, r + 1, 1)
@@ -160,8 +163,7 @@ def row_head_group(indent, group, layout, title, head, row_heads, row_keys, budd
     w(indent, "</widget>")
 
 
-def rhythm_block(indent, block, note_group, title, row_heads, note, row_keys=None):
-    """A rhythm grid; with row_keys, each row head's access key goes to the row's first box."""
+def rhythm_block(indent, block, note_group, title, row_heads, note):
     w(indent, f'<widget class="QGroupBox" name="{block}">')
     prop(indent + 1, "title", title)
     w(indent + 1, f'<layout class="QVBoxLayout" name="layout{block}">')
@@ -177,10 +179,7 @@ def rhythm_block(indent, block, note_group, title, row_heads, note, row_keys=Non
         w(indent + 5, "</item>")
     for r in range(10):
         item_begin(indent + 5, r + 1, 0)
-        if row_keys:
-            label(indent + 6, f"lbl{block}Row{r}", row_keys[r], buddy=f"CHK_SND_{r}0")
-        else:
-            label(indent + 6, f"lbl{block}Row{r}", row_heads[r])
+        label(indent + 6, f"lbl{block}Row{r}", row_heads[r])
         w(indent + 5, "</item>")
         for c in range(5):
             item_begin(indent + 5, r + 1, c + 1, "Qt::AlignHCenter")
@@ -304,7 +303,7 @@ def main():
     w(11, '<layout class="QHBoxLayout" name="layoutMsnGrids">')
     w(12, "<item>")
     row_head_group(13, "GRP_NUMBER", "layoutMsnNumber", "Numbers", "MSN", MSN_ROW_HEADS,
-                   MSN_ROW_KEYS, lambda r: f"FLD_MSN{r}", fields="FLD_MSN")
+                   fields="FLD_MSN")
     w(12, "</item>")
     w(12, "<item>")
     ring_grid(13, "GRP_RING", "layoutMsnRing", "Extensions that ring", MSN_ROW_HEADS, "MSN",
@@ -334,9 +333,7 @@ def main():
     w(10, "<item>")
     w(11, '<layout class="QHBoxLayout" name="layoutEazGrids">')
     w(12, "<item>")
-    # The heads lead to the first box of their row in the grid beside them.
-    row_head_group(13, "FIELD_4099", "layoutEazNumber", "Digits", "EAZ", EAZ_ROW_HEADS,
-                   EAZ_ROW_KEYS, lambda r: f"CHK_MSN_{r}1")
+    row_head_group(13, "FIELD_4099", "layoutEazNumber", "Digits", "EAZ", EAZ_ROW_HEADS)
     w(12, "</item>")
     w(12, "<item>")
     ring_grid(13, "FIELD_4096", "layoutEazRing", "Extensions that ring", EAZ_ROW_HEADS, "EAZ",
@@ -394,8 +391,7 @@ def main():
     w(7, "</item>")
     page_end(5)
 
-    # Page 4: ring rhythms, one block per numbering plan. Both blocks are shown together, so
-    # only the MSN rows get access keys.
+    # Page 4: ring rhythms, one block per numbering plan.
     page_begin(5, "SOUND_PAGE", "&Ring rhythms", "QHBoxLayout")
     w(7, "<item alignment=\"Qt::AlignTop\">")
     rhythm_block(8, "FIELD_4268", "FIELD_4269", "Ring rhythm per EAZ (1TR6)", EAZ_ROW_HEADS,
@@ -403,7 +399,7 @@ def main():
     w(7, "</item>")
     w(7, "<item alignment=\"Qt::AlignTop\">")
     rhythm_block(8, "FIELD_4099", "FIELD_4100", "Ring rhythm per MSN (Euro-ISDN)",
-                 MSN_ROW_HEADS, "One rhythm per MSN.", MSN_ROW_KEYS)
+                 MSN_ROW_HEADS, "One rhythm per MSN.")
     w(7, "</item>")
     w(6, "</layout>")
     w(5, "</widget>")

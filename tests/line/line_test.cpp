@@ -857,8 +857,8 @@ TEST_F(LineTest, pagesThatDoNotApplyAreDisabled) {
 }
 
 // By keyboard alone: Ctrl+Tab goes from page to page that applies (on a point-to-point line the
-// direct dial-in page too), Alt with a row's digit goes to that row of the page shown, on
-// pages whose rows bear equal names, and Enter in a number field chooses OK.
+// direct dial-in page too), Alt with an MSN's digit goes to its number field, and Enter in a
+// number field chooses OK.
 TEST_F(LineTest, keyboardReachesThePagesThatApplyAndTheRowsOfThePageShown) {
     auto key = [](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
@@ -888,24 +888,9 @@ TEST_F(LineTest, keyboardReachesThePagesThatApplyAndTheRowsOfThePageShown) {
         UI_WINDOW_OBJECT::windowManager->Teardown();
     }
 
-    Line(0, 1);
-    Open();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(line->Widget()));
-    key(Qt::Key_E, Qt::AltModifier);
-    ASSERT_EQ(Notebook()->CurrentPage(), 2);
-    key(Qt::Key_3, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), EazRing(3, 1)->Widget());
-    key(Qt::Key_R, Qt::AltModifier);
-    ASSERT_EQ(Notebook()->CurrentPage(), 4);
-    UI_WINDOW_OBJECT::windowManager->Teardown();
-
     Line(1, 1);
     Open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(line->Widget()));
-    key(Qt::Key_R, Qt::AltModifier);
-    ASSERT_EQ(Notebook()->CurrentPage(), 4);
-    key(Qt::Key_3, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), MsnSound(2, 0)->Widget());
     key(Qt::Key_M, Qt::AltModifier);
     ASSERT_EQ(Notebook()->CurrentPage(), 1);
     key(Qt::Key_0, Qt::AltModifier);
