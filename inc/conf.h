@@ -942,6 +942,7 @@ public:
     void AssignPTPPointers();
     void AssignEAZSoundPointers();
     void AssignMSNSoundPointers();
+    void AssignPagePointers();
 
     uchar ActualPage() const { return actual_page; }
 
@@ -951,6 +952,8 @@ private:
     uchar EndOfPass();          // summary question of a page leave: 0 leave, 255 stay
     void ShowRhythmsFromData(); // both rhythm grids as the data holds them
     bool EdssPtmp() const;      // protocol EDSS1 and line type point-to-multipoint
+    void StoreShownChoices();   // a protocol or line type outside 0 and 1 as the one shown
+    void ShowPagesThatApply();  // pages that do not apply shown disabled
 
     ZIL_LANGUAGE* errorMsgTable; // "MSGError"
     uchar actual_page = 0;
@@ -1001,6 +1004,7 @@ private:
     UIW_BUTTON* Operator_key[EXTENSIONS] = {};
     UIW_BUTTON* SOUND_EAZ[EAZS][RHYTHMS] = {};
     UIW_BUTTON* SOUND_MSN[MSNS][RHYTHMS] = {};
+    UIW_PAGE* pages[5] = {}; // by page index
 
     UIW_STRING** MsnField(uchar msn); // the member that shows MSN index msn
 };

@@ -58,6 +58,7 @@ ORVEX_LINE::ORVEX_LINE() : UIW_WINDOW("LINE_SETUP") {
     AssignPTPPointers();
     AssignEAZSoundPointers();
     AssignMSNSoundPointers();
+    AssignPagePointers();
 
     InitializeGlobalVariables();
     InitializeErrorVariables();
@@ -73,6 +74,7 @@ ORVEX_LINE::ORVEX_LINE() : UIW_WINDOW("LINE_SETUP") {
 
     actual_page = PAGE_PROTOCOL;
     Mask_EAZ_MSN_Rhythmus_Out();
+    ShowPagesThatApply();
     windowManager->Center(this);
     upDate = 0;
 }
@@ -154,6 +156,13 @@ void ORVEX_LINE::AssignEAZAllPointers() {
         EAZ_ALL_BTN[r] = ring->Get<UIW_BUTTON>(ControlName("BTN_ALL", r));
 }
 
+void ORVEX_LINE::AssignPagePointers() {
+    UI_WINDOW_OBJECT* notebook = Get("LINE_NOTEBOOK");
+    const char* names[] = {"PAGE_PROTOCOL", "PAGE_MSN", "PAGE_EAZ", "PAGE_DDI", "SOUND_PAGE"};
+    for (int k = 0; k < 5; ++k)
+        pages[k] = notebook->Get<UIW_PAGE>(names[k]);
+}
+
 void ORVEX_LINE::AssignPTPPointers() {
     UI_WINDOW_OBJECT* page = Get("LINE_NOTEBOOK")->Get("PAGE_DDI");
     ddipage = page->Get<UIW_GROUP>("GRP_DDIBASE");
@@ -200,14 +209,16 @@ void ORVEX_LINE::InitializeGlobalVariables() {
 }
 
 void ORVEX_LINE::Display_ISDN() {
-    // Selects only: the stored window starts with nothing chosen.
-    if (confData->GetStandardType() == 0)
-        PTP->SetSelected(true);
-    if (confData->GetStandardType() == 1)
+    // Selects only: the stored window starts with nothing chosen. A value other than 0 and 1
+    // (only a loaded file holds one) is shown as the choice every page rule and the clearing
+    // on OK take it for: 1TR6, point-to-point. OK stores it so (StoreShownChoices).
+    if (confData->GetStandardType() == STANDARD_PTMP)
         PTMP->SetSelected(true);
-    if (confData->GetProtocolType() == 1)
+    else
+        PTP->SetSelected(true);
+    if (confData->GetProtocolType() == PROTOCOL_EDSS1)
         EDSS1->SetSelected(true);
-    if (confData->GetProtocolType() == 0)
+    else
         TR6->SetSelected(true);
 }
 
@@ -370,6 +381,15 @@ uchar ORVEX_LINE::Mask_Window_Out(uchar page) {
     return applies ? APPLIES : 0;
 }
 
+// The tabs of pages that the protocol and line type refuse are disabled, so that the keyboard
+// and the mouse go to the pages that apply; the requests are still checked as before.
+void ORVEX_LINE::ShowPagesThatApply() {
+    for (uchar k = 0; k < 5; ++k) {
+        pages[k]->SetSelectable(Mask_Window_Out(k) == APPLIES);
+        pages[k]->ChangedFlags();
+    }
+}
+
 void ORVEX_LINE::Mask_EAZ_MSN_Rhythmus_Out() {
     const bool edss1 = confData->GetProtocolType() == PROTOCOL_EDSS1;
     UIW_GROUP* eazGroups[] = {eazsoundpage, eazsoundrel, eazsounddef};
@@ -396,22 +416,26 @@ void ORVEX_LINE::Mask_EAZ_MSN_Rhythmus_Out() {
 EVENT_TYPE ORVEX_LINE::ActionEDSS1(const UI_EVENT& event) {
     confData->SetProtocolType(1);
     Mask_EAZ_MSN_Rhythmus_Out();
+    ShowPagesThatApply();
     return event.type;
 }
 
 EVENT_TYPE ORVEX_LINE::Action1TR6(const UI_EVENT& event) {
     confData->SetProtocolType(0);
     Mask_EAZ_MSN_Rhythmus_Out();
+    ShowPagesThatApply();
     return event.type;
 }
 
 EVENT_TYPE ORVEX_LINE::ActionPTP(const UI_EVENT& event) {
     confData->SetStandardType(0);
+    ShowPagesThatApply();
     return event.type;
 }
 
 EVENT_TYPE ORVEX_LINE::ActionPTMP(const UI_EVENT& event) {
     confData->SetStandardType(1);
+    ShowPagesThatApply();
     return event.type;
 }
 
@@ -452,6 +476,7 @@ void ORVEX_LINE::EazExtAll(uchar flag, uchar eaz) {
 }
 
 EVENT_TYPE ORVEX_LINE::ActionOK(const UI_EVENT& event) {
+    StoreShownChoices();
     StoreMSNNumber();
     StoreDDINumber();
     Check_Page_Operator();
@@ -484,6 +509,15 @@ EVENT_TYPE ORVEX_LINE::ActionOK(const UI_EVENT& event) {
 }
 
 // ---- Checks and stores ---------------------------------------------------------------------
+
+// The write sends any protocol but 0 as EDSS1, while the window and its clearing take any
+// protocol but 1 for 1TR6: stored as shown, both agree.
+void ORVEX_LINE::StoreShownChoices() {
+    if (confData->GetProtocolType() != PROTOCOL_EDSS1)
+        confData->SetProtocolType(0);
+    if (confData->GetStandardType() != STANDARD_PTMP)
+        confData->SetStandardType(0);
+}
 
 void ORVEX_LINE::InitializeErrorVariables() {
     nbr_of_error_reports = 0;
@@ -579,7 +613,10 @@ void ORVEX_LINE::Check_Page_EAZ_Sign() {
             eaz_sign_error[n] = 1;
             error = true;
         } else if (ticked == 0) {
-            // Only rhythm 0 is added; whatever else the data held for the row stays.
+            // A row without rhythm rings with the standard rhythm alone, as it is listed; a
+            // rhythm it held before would otherwise still be sent.
+            for (uchar r = 1; r < RHYTHMS; ++r)
+                confData->ClearEAZSound(n, r);
             confData->SetEAZSound(n, 0);
             eaz_sign_error[n] = 1;
         } else {
@@ -603,6 +640,8 @@ void ORVEX_LINE::Check_Page_MSN_Sign() {
             msn_sign_error[n] = 1;
             error = true;
         } else if (ticked == 0) {
+            for (uchar r = 1; r < RHYTHMS; ++r)
+                confData->ClearMSNSound(n, r);
             confData->SetMSNSound(n, 0);
             msn_sign_error[n] = 1;
         } else {

@@ -25,6 +25,14 @@ RHYTHM_HEADS = ["Standard", "Rhythm 1", "Rhythm 2", "Rhythm 3", "Rhythm 4"]
 # Rows of the MSN page and of the MSN rhythm block: row r is the (r + 1)th MSN.
 MSN_ROW_HEADS = [f"MSN {r + 1}" for r in range(10)]
 EAZ_ROW_HEADS = [f"EAZ {r}" for r in range(10)]
+# The MSN heads of the number fields with an access key on the last digit (MSN 10: on its 0).
+# Heads of check box rows get none: a label's key clicks a check box bound to it, so Alt+digit
+# would tick the first box of the row.
+MSN_ROW_KEYS = [f"MSN &{r + 1}" if r < 9 else "MSN 1&0" for r in range(10)]
+
+# The telephone system keeps the first 10 digits of an MSN; the field keeps what the data
+# model holds (20), so that a file keeps what it held.
+MSN_DIGITS_SENT = 10
 
 out = []
 
@@ -53,9 +61,11 @@ def size_prop(indent, name, width, height):
               f'<height>{height}</height></size></property>')
 
 
-def label(indent, name, text, align=None, width=None, tip=None):
+def label(indent, name, text, align=None, width=None, tip=None, buddy=None):
     w(indent, f'<widget class="QLabel" name="{name}">')
     prop(indent + 1, "text", text)
+    if buddy:
+        w(indent + 1, f'<property name="buddy"><cstring>{buddy}</cstring></property>')
     if align:
         prop(indent + 1, "alignment", align, "set")
     if width:
@@ -120,7 +130,7 @@ def ring_grid(indent, group, layout, title, row_heads, what, all_base):
 
 def row_head_group(indent, group, layout, title, head, row_heads, fields=None):
     """Row heads in a group of their own, lined up with the ring grid beside it; on the MSN
-    page each row also holds the number field."""
+    page each row also holds the number field, which its head's access key goes to."""
     w(indent, f'<widget class="QGroupBox" name="{group}">')
     prop(indent + 1, "title", title)
     grid_begin(indent + 1, layout, 10)
@@ -129,18 +139,24 @@ def row_head_group(indent, group, layout, title, head, row_heads, fields=None):
     w(indent + 2, "</item>")
     if fields:
         item_begin(indent + 2, 0, 1)
-        label(indent + 3, f"lbl{layout}Number", "Number (up to 20 digits)")
+        label(indent + 3, f"lbl{layout}Number",
+              f"Number (the first {MSN_DIGITS_SENT} digits are used)")
         w(indent + 2, "</item>")
     for r in range(10):
         item_begin(indent + 2, r + 1, 0)
-        label(indent + 3, f"lbl{layout}Row{r}", row_heads[r])
+        if fields:
+            label(indent + 3, f"lbl{layout}Row{r}", MSN_ROW_KEYS[r], buddy=f"{fields}{r}")
+        else:
+            label(indent + 3, f"lbl{layout}Row{r}", row_heads[r])
         w(indent + 2, "</item>")
         if fields:
             item_begin(indent + 2, r + 1, 1)
             w(indent + 3, f'<widget class="QLineEdit" name="{fields}{r}">')
             prop(indent + 4, "maxLength", 20, "number")
             size_prop(indent + 4, "minimumSize", 190, 0)
-            prop(indent + 4, "toolTip", f"Number of {row_heads[r]}: digits, * and #")
+            prop(indent + 4, "toolTip",
+                 f"Number of {row_heads[r]}: digits, * and #. The telephone system takes its "
+                 f"first {MSN_DIGITS_SENT} digits.")
             w(indent + 3, "</widget>")
             w(indent + 2, "</item>")
     w(indent + 1, "</layout>")
@@ -189,6 +205,7 @@ def rhythm_block(indent, block, note_group, title, row_heads, note):
 
 
 def radio(indent, name, text, command, tip):
+    # `text` carries its access key ("&").
     w(indent, f'<widget class="QRadioButton" name="{name}">')
     prop(indent + 1, "text", text)
     prop(indent + 1, "toolTip", tip)
@@ -229,17 +246,17 @@ def main():
     prop(5, "currentIndex", 0, "number")
 
     # Page 0: protocol and line type.
-    page_begin(5, "PAGE_PROTOCOL", "Protocol")
+    page_begin(5, "PAGE_PROTOCOL", "&Protocol")
     for group, title, radios in [
         ("GRP_PROTOCOL", "ISDN protocol", [
-            ("RADIO_1TR6", "1TR6 (national ISDN, EAZ digits)", 10204,
+            ("RADIO_1TR6", "1&TR6 (national ISDN, EAZ digits)", 10204,
              "The line uses the German national protocol 1TR6"),
-            ("RADIO_EDSS1", "Euro-ISDN (EDSS1, MSNs)", 10203,
+            ("RADIO_EDSS1", "E&uro-ISDN (EDSS1, MSNs)", 10203,
              "The line uses the Euro-ISDN protocol EDSS1")]),
         ("GRP_TYPE", "Line type", [
-            ("RADIO_PTMP", "Point-to-multipoint (several numbers on one bus)", 10206,
+            ("RADIO_PTMP", "Point-to-mu&ltipoint (several numbers on one bus)", 10206,
              "A multi-device line: calls come in for MSNs or EAZ digits"),
-            ("RADIO_PTP", "Point-to-point (direct dial-in)", 10205,
+            ("RADIO_PTP", "Point-to-point (&system line with direct dial-in)", 10205,
              "A system line: calls come in with a direct-dial-in extension")]),
     ]:
         w(7, "<item>")
@@ -257,13 +274,13 @@ def main():
     label(8, "lblPages",
           "Pages offered: MSN with Euro-ISDN and point-to-multipoint, EAZ with 1TR6 and "
           "point-to-multipoint,\ndirect dial-in with point-to-point, ring rhythms with "
-          "point-to-multipoint. Settings that do not apply\nto the protocol and line type "
-          "chosen are cleared when you choose OK.")
+          "point-to-multipoint; the others are greyed.\nSettings that do not apply to the "
+          "protocol and line type chosen are cleared when you choose OK.")
     w(7, "</item>")
     page_end(5)
 
     # Page 1: MSNs.
-    page_begin(5, "PAGE_MSN", "MSN")
+    page_begin(5, "PAGE_MSN", "&MSN")
     w(7, "<item>")
     w(8, '<widget class="QGroupBox" name="MSN_GROUP">')
     prop(9, "title", "Multiple subscriber numbers (Euro-ISDN, point-to-multipoint)")
@@ -275,7 +292,9 @@ def main():
     w(13, '<property name="leftMargin"><number>0</number></property>')
     w(13, "<item>")
     label(14, "lblMsnDef", "Type each MSN without area code and tick the extensions that "
-                           "ring when it is called. All ticks or clears a whole row.")
+                           "ring when it is called. The telephone system takes the first "
+                           f"{MSN_DIGITS_SENT} digits of each MSN.\nAll fills a row; "
+                           "pressed again, it clears the row.")
     w(13, "</item>")
     w(12, "</layout>")
     w(11, "</widget>")
@@ -302,14 +321,14 @@ def main():
     page_end(5)
 
     # Page 2: EAZ digits.
-    page_begin(5, "PAGE_EAZ", "EAZ")
+    page_begin(5, "PAGE_EAZ", "&EAZ")
     w(7, "<item>")
     w(8, '<widget class="QGroupBox" name="EAZ_GROUP">')
     prop(9, "title", "Terminal selection digits (1TR6, point-to-multipoint)")
     w(9, '<layout class="QVBoxLayout" name="layoutEazGroup">')
     w(10, "<item>")
     label(11, "lblEazDef", "Tick the extensions that ring when a call comes in for an EAZ "
-                           "digit. All ticks or clears a whole row.")
+                           "digit. All fills a row; pressed again, it clears the row.")
     w(10, "</item>")
     w(10, "<item>")
     w(11, '<layout class="QHBoxLayout" name="layoutEazGrids">')
@@ -332,13 +351,13 @@ def main():
     page_end(5)
 
     # Page 3: direct dial-in and operator extensions.
-    page_begin(5, "PAGE_DDI", "Direct dial-in")
+    page_begin(5, "PAGE_DDI", "&Direct dial-in")
     w(7, "<item>")
     w(8, '<widget class="QGroupBox" name="GRP_DDIBASE">')
     prop(9, "title", "Direct dial-in (point-to-point)")
     w(9, '<layout class="QHBoxLayout" name="layoutDdi">')
     w(10, "<item>")
-    label(11, "lblDdi", "Number of the line (up to 20 digits):")
+    label(11, "lblDdi", "&Number of the line (up to 20 digits):", buddy="FLD_DDINUMBER")
     w(10, "</item>")
     w(10, "<item>")
     w(11, '<widget class="QLineEdit" name="FLD_DDINUMBER">')
@@ -361,7 +380,7 @@ def main():
     w(9, '<layout class="QHBoxLayout" name="layoutOperator">')
     for n, ext in enumerate(EXTENSIONS, start=1):
         w(10, "<item>")
-        check(11, f"CHK_OPER_{n}", text=str(ext), tip=f"Extension {ext} is an operator")
+        check(11, f"CHK_OPER_{n}", text=f"2&{n}", tip=f"Extension {ext} is an operator")
         w(10, "</item>")
     w(10, "<item>")
     w(11, '<spacer name="spacerOperator"><property name="orientation">'
@@ -373,7 +392,7 @@ def main():
     page_end(5)
 
     # Page 4: ring rhythms, one block per numbering plan.
-    page_begin(5, "SOUND_PAGE", "Ring rhythms", "QHBoxLayout")
+    page_begin(5, "SOUND_PAGE", "&Ring rhythms", "QHBoxLayout")
     w(7, "<item alignment=\"Qt::AlignTop\">")
     rhythm_block(8, "FIELD_4268", "FIELD_4269", "Ring rhythm per EAZ (1TR6)", EAZ_ROW_HEADS,
                  "One rhythm per EAZ.")
@@ -393,12 +412,14 @@ def main():
     w(6, '<spacer name="spacerButtons"><property name="orientation">'
          "<enum>Qt::Horizontal</enum></property></spacer>")
     w(5, "</item>")
-    for name, text, command, std in [("BTN_OK", "OK", "10024", False),
-                                     ("BTN_CANCEL", "Cancel", "S_CLOSE", True),
-                                     ("BTN_HELP", "Help", "10000", False)]:
+    for name, text, command, std in [("BTN_OK", "&OK", "10024", False),
+                                     ("BTN_CANCEL", "&Cancel", "S_CLOSE", True),
+                                     ("BTN_HELP", "&Help", "10000", False)]:
         w(5, "<item>")
         w(6, f'<widget class="QPushButton" name="{name}">')
         prop(7, "text", text)
+        if name == "BTN_OK":  # Enter in a number field presses it
+            prop(7, "okButton", True, "bool", stdset=False)
         if std:
             prop(7, "command", command, stdset=False)
         else:

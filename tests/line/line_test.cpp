@@ -3,12 +3,14 @@
 // choices, and what OK clears for each protocol and line type.
 #include "fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,11 @@ public:
         return At({"PAGE_DDI", "GRP_DDIBASE"})->Get<UIW_STRING>("FLD_DDINUMBER");
     }
     UIW_NOTEBOOK* Notebook() { return line->Get<UIW_NOTEBOOK>("LINE_NOTEBOOK"); }
+    // The head of rhythm column `col` in the block "FIELD_4099" (MSN) or "FIELD_4268" (EAZ).
+    std::string ColumnHead(const std::string& block, int col) {
+        const std::string name = "lbl" + block + "Rhythm" + std::to_string(col);
+        return At({"SOUND_PAGE", block.c_str()})->Get<UIW_PROMPT>(name.c_str())->DataGet();
+    }
 
     // A click on tab k, as the user makes it.
     void RequestPage(int k) {
@@ -605,25 +612,56 @@ TEST_F(LineTest, rhythmErrorsGiveOneMessagePerGridAndOneSummary) {
         EXPECT_EQ(confData->GetEAZSound(2, r), 0); // EDSS1 with PTMP: EAZ rhythms cleared
 }
 
-// A row left without rhythm gets rhythm 0 added silently; what the data held stays.
-TEST_F(LineTest, emptyRhythmRowGetsRhythmZeroBesideWhatTheDataHeld) {
-    confData->ClearMSNSound(3, 0);
-    confData->SetMSNSound(3, 2);
-    Open();
-    EXPECT_TRUE(MsnSound(2, 2)->IsSelected());
-    SetBox(MsnSound(2, 2), false);
-    Ok();
-    EXPECT_TRUE(ui_test::MessageBoxes().empty());
-    EXPECT_TRUE(Closed());
-    EXPECT_EQ(confData->GetMSNSound(3, 0), 1);
-    EXPECT_EQ(confData->GetMSNSound(3, 2), 1);
+// A row left without rhythm holds the standard rhythm alone, silently, whether the rhythm page
+// is left or OK is chosen: the rhythm it held before is gone, so the row rings as it is shown.
+TEST_F(LineTest, rowLeftWithoutRhythmHoldsTheStandardRhythmAlone) {
+    const struct {
+        const char* grid;
+        uchar protocol;
+        bool leavePage;
+    } cases[] = {{"MSN", 1, false}, {"MSN", 1, true}, {"EAZ", 0, false}, {"EAZ", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + (c.leavePage ? " page left" : " OK"));
+        const bool msn = std::string(c.grid) == "MSN";
+        delete confData;
+        confData = new ORVEX_DATA;
+        Line(c.protocol, 1);
+        // The fourth MSN (row 2) or EAZ 3 holds rhythm 2 alone.
+        auto get = [&](uchar r) {
+            return msn ? confData->GetMSNSound(3, r) : confData->GetEAZSound(3, r);
+        };
+        if (msn) {
+            confData->ClearMSNSound(3, 0);
+            confData->SetMSNSound(3, 2);
+        } else {
+            confData->SetEAZSound(3, 2);
+        }
+        Open();
+        UIW_BUTTON* box = msn ? MsnSound(2, 2) : EazSound(3, 2);
+        ASSERT_TRUE(box->IsSelected());
+        if (c.leavePage) {
+            RequestPage(4);
+            SetBox(box, false);
+            RequestPage(0);
+            EXPECT_EQ(Notebook()->CurrentPage(), 0);
+            for (uchar r = 0; r < 5; ++r)
+                EXPECT_EQ(get(r), r == 0 ? 1 : 0) << "rhythm " << int(r);
+        } else {
+            SetBox(box, false);
+        }
+        Ok();
+        EXPECT_TRUE(ui_test::MessageBoxes().empty());
+        EXPECT_TRUE(Closed());
+        for (uchar r = 0; r < 5; ++r)
+            EXPECT_EQ(get(r), r == 0 ? 1 : 0) << "rhythm " << int(r);
 
-    // The next opening shows rhythm 2 alone and keeps it so in the data.
-    UI_WINDOW_OBJECT::windowManager->Teardown();
-    Open();
-    EXPECT_FALSE(MsnSound(2, 0)->IsSelected());
-    EXPECT_TRUE(MsnSound(2, 2)->IsSelected());
-    EXPECT_EQ(confData->GetMSNSound(3, 0), 0);
+        // The next opening shows the standard rhythm alone.
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        Open();
+        EXPECT_TRUE((msn ? MsnSound(2, 0) : EazSound(3, 0))->IsSelected());
+        EXPECT_FALSE((msn ? MsnSound(2, 2) : EazSound(3, 2))->IsSelected());
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+    }
 }
 
 TEST_F(LineTest, rowLeftEmptyOnThePageAndGivenOneRhythmBeforeOkStoresThatRhythm) {
@@ -746,6 +784,121 @@ TEST_F(LineTest, helpAndCloseWithoutOk) {
     ui_test::Settle();
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{CANCEL});
+}
+
+// ---- Words ----------------------------------------------------------------------------------
+
+// The column a rhythm is ticked in and the configuration listing name the same rhythm.
+TEST_F(LineTest, rhythmColumnsAndTheListingNameTheSameRhythm) {
+    Open();
+    ZIL_LANGUAGE labels("MSGControl");
+    ASSERT_TRUE(labels.Exists());
+    auto lower = [](std::string text) {
+        for (char& ch : text)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+    };
+    for (int col = 0; col < 5; ++col) {
+        SCOPED_TRACE("column " + std::to_string(col));
+        const auto rhythm = static_cast<uchar>(kRhythmOfColumn[col]);
+        ORVEX_DATA data;
+        data.SetProtocolType(1);
+        data.SetStandardType(1);
+        data.SetMSNNumber("4711", 1);
+        data.ClearMSNSound(1, 0);
+        data.SetMSNSound(1, rhythm);
+        const std::string listing = ConfigurationListing(data, labels);
+        const std::size_t row =
+            listing.find(std::string("\r\n  ") + labels.GetMessage(29) + " 1 (4711)");
+        ASSERT_NE(row, std::string::npos);
+        const std::string before = std::string("    ") + labels.GetMessage(21) + " ";
+        const std::size_t at = listing.find(before, row) + before.size();
+        const std::string named = listing.substr(at, listing.find("\r\n", at) - at);
+        EXPECT_EQ(lower(ColumnHead("FIELD_4099", col)), lower(named));
+        EXPECT_EQ(lower(ColumnHead("FIELD_4268", col)), lower(named));
+    }
+}
+
+// ---- Pages that apply -------------------------------------------------------------------------
+
+// The pages that protocol and line type refuse are shown disabled, from the opening on and
+// after each radio choice; the page shown and the first page stay enabled.
+TEST_F(LineTest, pagesThatDoNotApplyAreDisabled) {
+    const struct {
+        uchar protocol, standard;
+        bool enabled[5];
+    } cases[] = {
+        {1, 1, {true, true, false, false, true}},
+        {1, 0, {true, false, false, true, false}},
+        {0, 1, {true, false, true, false, true}},
+        {0, 0, {true, false, false, true, false}},
+    };
+    auto enabled = [&] {
+        std::vector<bool> on;
+        for (UI_WINDOW_OBJECT* page : Notebook()->Children())
+            on.push_back(page->IsSelectable());
+        return on;
+    };
+    const char* radios[2][2] = {{"RADIO_1TR6", "RADIO_EDSS1"}, {"RADIO_PTP", "RADIO_PTMP"}};
+    for (const auto& opened : cases) {
+        Line(opened.protocol, opened.standard);
+        Open();
+        EXPECT_EQ(enabled(), std::vector<bool>(opened.enabled, opened.enabled + 5));
+        for (const auto& chosen : cases) {
+            SCOPED_TRACE("opened " + std::to_string(opened.protocol) +
+                         std::to_string(opened.standard) + " chosen " +
+                         std::to_string(chosen.protocol) + std::to_string(chosen.standard));
+            SetBox(Box({"PAGE_PROTOCOL", "GRP_PROTOCOL"}, radios[0][chosen.protocol]), true);
+            SetBox(Box({"PAGE_PROTOCOL", "GRP_TYPE"}, radios[1][chosen.standard]), true);
+            EXPECT_EQ(enabled(), std::vector<bool>(chosen.enabled, chosen.enabled + 5));
+        }
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+    }
+}
+
+// By keyboard alone: Ctrl+Tab goes from page to page that applies (on a point-to-point line the
+// direct dial-in page too), Alt with an MSN's digit goes to its number field, and Enter in a
+// number field chooses OK.
+TEST_F(LineTest, keyboardReachesThePagesThatApplyAndTheRowsOfThePageShown) {
+    auto key = [](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+        ui_test::Settle();
+    };
+    const struct {
+        uchar protocol, standard;
+        std::vector<int> forward, back; // pages reached by Ctrl+Tab, then by Ctrl+Shift+Tab
+    } cases[] = {
+        {1, 1, {1, 4}, {1, 0}}, {1, 0, {3}, {0}}, {0, 1, {2, 4}, {2, 0}}, {0, 0, {3}, {0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("protocol " + std::to_string(c.protocol) + " line type " +
+                     std::to_string(c.standard));
+        Line(c.protocol, c.standard);
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(line->Widget()));
+        for (int page : c.forward) {
+            key(Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(Notebook()->CurrentPage(), page);
+            EXPECT_EQ(line->ActualPage(), page);
+        }
+        for (int page : c.back) {
+            key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(Notebook()->CurrentPage(), page);
+            EXPECT_EQ(line->ActualPage(), page);
+        }
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+    }
+
+    Line(1, 1);
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(line->Widget()));
+    key(Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(Notebook()->CurrentPage(), 1);
+    key(Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), MsnField(9)->Widget());
+    QTest::keyClicks(QApplication::focusWidget(), "0815");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(Closed());
+    EXPECT_STREQ(confData->GetMSNNumber(0), "0815");
 }
 
 // ---- What OK clears -------------------------------------------------------------------------
