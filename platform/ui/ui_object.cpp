@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QValidator>
@@ -146,8 +148,22 @@ bool UI_WINDOW_OBJECT::IsSelectable() const {
 }
 
 void UI_WINDOW_OBJECT::SetSelectable(bool selectable) {
-    if (widget)
-        widget->setEnabled(selectable);
+    if (!widget)
+        return;
+    // A page shows it on its tab too; the keyboard, the mouse and the access key skip a disabled
+    // tab. Disabling the page shown leaves it shown: only a request switches pages.
+    QWidget* stack = dynamic_cast<UIW_PAGE*>(this) ? widget->parentWidget() : nullptr;
+    if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr)) {
+        QTabBar* bar = tabs->tabBar();
+        const int index = tabs->indexOf(widget), shown = bar->currentIndex();
+        if (index >= 0) {
+            QSignalBlocker quiet(bar);
+            bar->setTabEnabled(index, selectable);
+            if (bar->currentIndex() != shown)
+                bar->setCurrentIndex(shown);
+        }
+    }
+    widget->setEnabled(selectable);
 }
 
 void UI_WINDOW_OBJECT::SetFont(int slot) {
@@ -270,14 +286,24 @@ void UIW_TEXT::DataSet(const char* text) {
 UIW_PROMPT::UIW_PROMPT(const char* n, QWidget* w) : UI_WINDOW_OBJECT(n, w) {}
 
 const char* UIW_PROMPT::DataGet() {
-    buffer = ToAnsi(static_cast<QLabel*>(widget)->text());
+    auto* label = static_cast<QLabel*>(widget);
+    QString text = label->text();
+    if (label->buddy()) { // "&" marks the access key, "&&" stands for "&"
+        text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+        text.remove(QLatin1Char('&'));
+        text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    }
+    buffer = ToAnsi(text);
     return buffer.c_str();
 }
 
 void UIW_PROMPT::DataSet(const char* text) {
     auto* label = static_cast<QLabel*>(widget);
     label->setTextFormat(Qt::PlainText); // "<" starts no markup in data texts
-    label->setText(FromAnsi(text));
+    QString t = FromAnsi(text);
+    if (label->buddy())
+        t.replace(QLatin1Char('&'), QLatin1String("&&")); // data texts carry no access key
+    label->setText(t);
 }
 
 UIW_INTEGER::UIW_INTEGER(const char* n, QWidget* w) : UI_WINDOW_OBJECT(n, w) {}

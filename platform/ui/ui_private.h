@@ -37,6 +37,9 @@ private:
 QString FromAnsi(const char* text);
 QString FromAnsi(const std::string& text);
 std::string ToAnsi(const QString& text);
+// Whether Windows-1252 holds the character (or every character of the text).
+bool InAnsi(QChar ch);
+bool InAnsi(const QString& text);
 // Line ends: "\r\n" in the program's texts, "\n" in the controls.
 QString FromAnsiLines(const char* text);
 std::string ToAnsiLines(const QString& text);

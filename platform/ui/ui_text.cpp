@@ -27,6 +27,20 @@ char Encode(QChar ch) {
 }
 } // namespace
 
+bool InAnsi(QChar ch) {
+    if (ch == QLatin1Char('?'))
+        return true;
+    const char byte = Encode(ch);
+    return byte != '?' && Decode(static_cast<unsigned char>(byte)) == ch;
+}
+
+bool InAnsi(const QString& text) {
+    for (QChar ch : text)
+        if (!InAnsi(ch))
+            return false;
+    return true;
+}
+
 QString FromAnsi(const char* text) {
     QString out;
     if (!text)

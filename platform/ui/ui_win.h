@@ -27,6 +27,30 @@
 // from the queue, and does nothing when that window is already closing. The window manager
 // deletes it after its handler has returned. Multi-step paths:
 // `Get("NOTEBOOK")->Get("PAGE")->Get<UIW_BUTTON>("BTN")`.
+//
+// Keyboard use, the same in every stored window (the program writes nothing for it):
+// - Access keys: "&" in a stored text (button, check box, radio button, label, page tab) marks
+//   one. Alt+key clicks a button (its command goes out as on a click), puts the focus into a
+//   label's buddy field (the field of that name nearest to the label: its own group or page
+//   first, then outward) and asks the window for a tab's page (S_CHANGE_PAGE, which it may
+//   refuse). Texts the program sets (DataSet) are plain: "&" shows as "&".
+// - Enter on a focused push button presses it. Enter in a one-line field (string or integer)
+//   presses the window's button marked "okButton", when it has one and it is enabled; a field
+//   with a user function or marked "enterSelects" keeps Enter as L_SELECT, as every field does
+//   in a window without an OK button. Enter in a multi-line field starts a new line.
+// - Tab order follows the screen, computed when the window is first shown: container by
+//   container (a group's or page's controls stay together; a notebook is its tab bar, then its
+//   pages), rows top to bottom, left to right within a row. Tab leaves a multi-line field;
+//   Ctrl+Tab types a tab there.
+// - The radio buttons under one logical parent are one choice and one Tab stop: the selected
+//   one, else the first. The arrow keys move within the choice and select, sending the command
+//   as a click does; none selected stays valid.
+// - A window opens with the focus on its first control that takes input, never on a tab bar.
+// - SetSelectable(false) on a page disables its tab: keys, mouse and access key skip it.
+// - F1 sends S_HELP to the front window's Event (the base class shows its help topic); Esc
+//   closes the help viewer.
+// - Characters that Windows-1252 cannot hold are refused as they are typed or pasted into a
+//   field (the program keeps one byte per character), besides a field's own typedCharacters.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +67,7 @@ using ZIL_ICHAR = char;
 // ---- Event types -------------------------------------------------------------------------
 // Command codes of the program are positive and from 10000 up; the layer's own codes below
 // never collide with them.
-constexpr EVENT_TYPE L_SELECT = 1002;       // Enter pressed in a one-line or integer field
+constexpr EVENT_TYPE L_SELECT = 1002;       // Enter in a one-line or integer field (see above)
 constexpr EVENT_TYPE S_NON_CURRENT = -13;   // a field is being left (user-function code)
 constexpr EVENT_TYPE S_CLOSE = -1100;       // close `object`'s window (none: see UI_EVENT_MANAGER)
 constexpr EVENT_TYPE L_EXIT = -1101;        // end the event loop
@@ -171,6 +195,7 @@ public:
     virtual bool IsSelected() const { return false; }
     virtual void SetSelected(bool) {}
     bool IsSelectable() const;
+    // On a page also its tab; disabling the page shown leaves it shown (no request is made).
     void SetSelectable(bool selectable);
     // Notices after a change in code; the control redraws itself on its own.
     void ChangedStatus() {}
@@ -325,7 +350,7 @@ public:
     ~UIW_WINDOW() override;
     // Base handling: S_CLOSE closes this window, L_EXIT ends the loop, S_REDISPLAY redraws,
     // S_CHANGE_PAGE switches the sending notebook, L_SELECT runs the field's user function,
-    // S_HELP shows the help topic; every other code is ignored (S_UNKNOWN).
+    // S_HELP (also sent by F1) shows the help topic; every other code is ignored (S_UNKNOWN).
     EVENT_TYPE Event(const UI_EVENT& event) override;
 
     void Add(UI_WINDOW_OBJECT* object); // a child made in code (UIW_IMAGE); owned

@@ -15,10 +15,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -84,14 +87,16 @@ protected:
     }
 };
 
-// A field's "typedCharacters": what the user may type or paste into it. Only the characters
-// an edit inserts are checked, so text that the program put there (a PIN read from the telephone
-// system may hold ":" and ";") stays, and can still be edited around. The program's own texts
-// never pass through it (UIW_STRING::DataSet sets them with the validator taken off).
+// What the user may type or paste into a one-line field: characters that Windows-1252 holds
+// (the program keeps one byte per character), and of those only the field's "typedCharacters"
+// when it has them. Only the characters an edit inserts are checked, so text that the program
+// put there (a PIN read from the telephone system may hold ":" and ";") stays, and can still be
+// edited around. The program's own texts never pass through it (UIW_STRING::DataSet sets them
+// with the validator taken off). A field holding a file path ("filePath") takes any character.
 class UiTypingValidator : public QValidator {
 public:
-    UiTypingValidator(const QString& allowed, QLineEdit* line)
-        : QValidator(line), allowed(allowed), last(line->text()) {
+    UiTypingValidator(const QString& allowed, bool anyCharacter, QLineEdit* line)
+        : QValidator(line), allowed(allowed), anyCharacter(anyCharacter), last(line->text()) {
         QObject::connect(line, &QLineEdit::textChanged, this,
                          [this](const QString& text) { last = text; });
     }
@@ -106,15 +111,57 @@ public:
         while (tail < shorter - head &&
                input[input.size() - 1 - tail] == last[last.size() - 1 - tail])
             ++tail;
-        for (qsizetype i = head; i < input.size() - tail; ++i)
-            if (!allowed.contains(input[i]))
+        for (qsizetype i = head; i < input.size() - tail; ++i) {
+            if (!anyCharacter && !InAnsi(input[i]))
                 return Invalid;
+            if (!allowed.isEmpty() && !allowed.contains(input[i]))
+                return Invalid;
+        }
         return Acceptable;
     }
 
 private:
-    QString allowed;
+    QString allowed; // empty: every character the field takes
+    bool anyCharacter;
     QString last; // the text as it stands before the edit being checked
+};
+
+// A multi-line field: typed, pasted or dropped text that Windows-1252 cannot hold is refused
+// whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a tab.
+class UiPlainText : public QPlainTextEdit {
+public:
+    explicit UiPlainText(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+            if (!isReadOnly())
+                insertPlainText(QStringLiteral("\t"));
+            event->accept();
+            return;
+        }
+        if (!event->text().isEmpty() && !InAnsi(event->text())) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (InAnsi(event->commitString())) {
+            QPlainTextEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent kept(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&kept);
+    }
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        return source->hasText() && InAnsi(source->text()) &&
+               QPlainTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source->hasText() && InAnsi(source->text()))
+            QPlainTextEdit::insertFromMimeData(source);
+    }
 };
 
 struct Made {
@@ -134,6 +181,8 @@ public:
             w = new UiPushButton(parent);
         else if (className == QLatin1String("QCheckBox"))
             w = new UiCheck(parent);
+        else if (className == QLatin1String("QPlainTextEdit"))
+            w = new UiPlainText(parent);
         else
             w = QUiLoader::createWidget(className, parent, name);
         if (w) {
@@ -276,13 +325,26 @@ public:
     UIW_WINDOW* window;
     std::unordered_map<QObject*, UI_WINDOW_OBJECT*> fields;
     std::unordered_map<QObject*, UIW_NOTEBOOK*> tabBars, tabWidgets;
+    std::unordered_map<QObject*, UIW_BUTTON*> buttons;
+    QPointer<QAbstractButton> okButton; // pressed by Enter in a one-line field
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter in a one-line field: the window's OK button, or a select the program handles.
+    void Enter(UI_WINDOW_OBJECT* field);
 
 private:
     bool FrameClose();
     bool TabBarInput(UIW_NOTEBOOK* notebook, QTabBar* bar, QEvent* event);
     bool TabWidgetKey(UIW_NOTEBOOK* notebook, QKeyEvent* key);
+    bool ButtonInput(UIW_BUTTON* button, QEvent* event);
+    void Arrange();
+    void UpdateChoice(std::size_t choice);
+    void MoveInChoice(QAbstractButton* from, int step);
+
+    bool arranged = false;
+    // The radio buttons of each choice in screen order; one Tab stop per choice.
+    std::vector<std::vector<QAbstractButton*>> choices;
+    std::unordered_map<QObject*, std::size_t> choiceOf;
 };
 
 bool UI_PRIVATE::Destroying(UI_WINDOW_OBJECT* object) {
@@ -351,8 +413,16 @@ bool UiWindowFilter::TabBarInput(UIW_NOTEBOOK* notebook, QTabBar* bar, QEvent* e
         }
         break;
     }
-    case QEvent::Shortcut:
-        return true; // tab mnemonics would switch on their own
+    case QEvent::Shortcut: {
+        // A tab's access key asks for its page, as a click on the tab does; Qt's own switch
+        // would bypass the window. Disabled tabs take no access key.
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        for (int i = 0; i < bar->count() && target < 0; ++i)
+            if (bar->isTabEnabled(i) && bar->isTabVisible(i) &&
+                QKeySequence::mnemonic(bar->tabText(i)) == key)
+                target = i;
+        break;
+    }
     default:
         return false;
     }
@@ -377,6 +447,258 @@ bool UiWindowFilter::TabWidgetKey(UIW_NOTEBOOK* notebook, QKeyEvent* key) {
     return true;
 }
 
+// ---- Keyboard ----------------------------------------------------------------------------
+namespace {
+bool TakesTab(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// Controls (or whole containers of controls) at their place in the container that orders them.
+struct Placed {
+    QRect rect;
+    std::vector<QWidget*> widgets; // already in order
+};
+
+// Reading order: rows top to bottom, then columns left to right within a row, found by cutting
+// the container where nothing spans the cut, recursively (so a tall group beside a column of
+// fields makes two columns, and a grid goes row by row). What cannot be cut is taken by its top
+// left corner.
+void ReadingOrder(std::vector<Placed> items, std::vector<QWidget*>& out) {
+    if (items.size() <= 1) {
+        for (const Placed& item : items)
+            out.insert(out.end(), item.widgets.begin(), item.widgets.end());
+        return;
+    }
+    constexpr int slack = 2; // controls overlapping by so little still stand apart
+    auto cut = [&](bool rows) {
+        std::stable_sort(items.begin(), items.end(), [rows](const Placed& a, const Placed& b) {
+            return rows ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+        });
+        std::vector<std::vector<Placed>> parts;
+        int reach = 0;
+        for (const Placed& item : items) {
+            const int start = rows ? item.rect.top() : item.rect.left();
+            const int end = rows ? item.rect.bottom() : item.rect.right();
+            if (parts.empty() || start > reach - slack) {
+                parts.emplace_back();
+                reach = end;
+            } else {
+                reach = std::max(reach, end);
+            }
+            parts.back().push_back(item);
+        }
+        return parts;
+    };
+    for (bool rows : {true, false}) {
+        auto parts = cut(rows);
+        if (parts.size() > 1) {
+            for (auto& part : parts)
+                ReadingOrder(std::move(part), out);
+            return;
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+        return std::make_pair(a.rect.top(), a.rect.left()) <
+               std::make_pair(b.rect.top(), b.rect.left());
+    });
+    for (const Placed& item : items)
+        out.insert(out.end(), item.widgets.begin(), item.widgets.end());
+}
+
+// The Tab stops of an object in screen order, container by container: the controls of a group
+// or page stay together; a notebook is its tab bar, then its pages one after the other.
+std::vector<QWidget*> ScreenOrder(UI_WINDOW_OBJECT* object) {
+    QWidget* w = object->Widget();
+    std::vector<QWidget*> out;
+    if (!w)
+        return out;
+    if (dynamic_cast<UIW_NOTEBOOK*>(object)) {
+        out.push_back(static_cast<QTabWidget*>(w)->tabBar());
+        for (UI_WINDOW_OBJECT* page : object->Children()) {
+            std::vector<QWidget*> inside = ScreenOrder(page);
+            out.insert(out.end(), inside.begin(), inside.end());
+        }
+        return out;
+    }
+    if (object->Children().empty()) {
+        if (TakesTab(w))
+            out.push_back(w);
+        return out;
+    }
+    std::vector<Placed> items;
+    for (UI_WINDOW_OBJECT* child : object->Children()) {
+        std::vector<QWidget*> inside = ScreenOrder(child);
+        if (inside.empty())
+            continue;
+        QWidget* c = child->Widget();
+        QRect rect(w->isAncestorOf(c) ? c->mapTo(w, QPoint(0, 0)) : c->pos(), c->size());
+        items.push_back({rect, std::move(inside)});
+    }
+    ReadingOrder(std::move(items), out);
+    return out;
+}
+
+// Pages never shown have no geometry yet: lay them out at the size of the page shown.
+void LayOutHiddenPages(QWidget* root) {
+    for (QTabWidget* tabs : root->findChildren<QTabWidget*>()) {
+        QWidget* shown = tabs->currentWidget();
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            if (page == shown)
+                continue;
+            if (shown)
+                page->resize(shown->size());
+            std::vector<QWidget*> todo{page}; // parents before children: each fills its own
+            for (std::size_t k = 0; k < todo.size(); ++k) {
+                if (QLayout* layout = todo[k]->layout()) {
+                    layout->invalidate();
+                    layout->activate();
+                }
+                for (QObject* child : todo[k]->children())
+                    if (auto* cw = qobject_cast<QWidget*>(child); cw && !cw->isWindow())
+                        todo.push_back(cw);
+            }
+        }
+    }
+}
+
+bool EnterSelects(UI_WINDOW_OBJECT* field) {
+    return !std::string(field->UserFunctionName()).empty() ||
+           field->Widget()->property("enterSelects").toBool();
+}
+
+bool TakesInput(QWidget* w) {
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w))
+        return !text->isReadOnly();
+    return !qobject_cast<QTabBar*>(w);
+}
+} // namespace
+
+void UiWindowFilter::Enter(UI_WINDOW_OBJECT* field) {
+    if (window->Destroying())
+        return;
+    if (!EnterSelects(field) && okButton && okButton->isEnabled()) {
+        okButton->click();
+        return;
+    }
+    UI_EVENT select(L_SELECT);
+    select.object = field;
+    UI_PRIVATE::Dispatch(window, select);
+}
+
+bool UiWindowFilter::ButtonInput(UIW_BUTTON* button, QEvent* event) {
+    auto* w = static_cast<QAbstractButton*>(button->Widget());
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers)
+            return false;
+        if (button->Kind() == UIW_BUTTON::PUSH &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (w->isEnabled())
+                w->click(); // as Space does
+            return true;
+        }
+        if (button->Kind() == UIW_BUTTON::RADIO && choiceOf.count(w)) {
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                MoveInChoice(w, -1);
+                return true;
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                MoveInChoice(w, 1);
+                return true;
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+    case QEvent::Shortcut: {
+        // The access key clicks at once, as a click does; one shared with another control
+        // only moves the focus, so that pressing it again reaches the next.
+        if (!w->isEnabled())
+            return true;
+        w->setFocus(Qt::ShortcutFocusReason);
+        if (!static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            w->click();
+        return true;
+    }
+    case QEvent::EnabledChange:
+        if (auto it = choiceOf.find(w); it != choiceOf.end())
+            UpdateChoice(it->second);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void UiWindowFilter::UpdateChoice(std::size_t choice) {
+    // The Tab stop of a choice: its selected radio button, else its first; the others are
+    // reached with the arrow keys (or the mouse).
+    QAbstractButton* stop = nullptr;
+    for (QAbstractButton* b : choices[choice])
+        if (b->isChecked() && b->isEnabled()) {
+            stop = b;
+            break;
+        }
+    for (QAbstractButton* b : choices[choice])
+        if (!stop && b->isEnabled())
+            stop = b;
+    for (QAbstractButton* b : choices[choice])
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void UiWindowFilter::MoveInChoice(QAbstractButton* from, int step) {
+    const auto& choice = choices[choiceOf[from]];
+    const auto n = static_cast<std::ptrdiff_t>(choice.size());
+    const auto at = std::find(choice.begin(), choice.end(), from) - choice.begin();
+    for (std::ptrdiff_t k = 1; k < n; ++k) {
+        QAbstractButton* next = choice[((at + step * k) % n + n) % n];
+        if (!next->isEnabled() || !next->isVisibleTo(window->Widget()))
+            continue;
+        next->setFocus(Qt::OtherFocusReason);
+        next->click(); // selects it and sends its command, as a click does
+        return;
+    }
+}
+
+void UiWindowFilter::Arrange() {
+    arranged = true;
+    QWidget* root = window->Widget();
+    LayOutHiddenPages(root);
+    const std::vector<QWidget*> order = ScreenOrder(window);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // Radio siblings under one logical parent are one choice.
+    std::unordered_map<UI_WINDOW_OBJECT*, std::size_t> byParent;
+    for (QWidget* w : order) {
+        auto it = buttons.find(w);
+        if (it == buttons.end() || it->second->Kind() != UIW_BUTTON::RADIO)
+            continue;
+        auto [entry, added] = byParent.try_emplace(it->second->parent, choices.size());
+        if (added)
+            choices.emplace_back();
+        choices[entry->second].push_back(static_cast<QAbstractButton*>(w));
+        choiceOf[w] = entry->second;
+    }
+    for (std::size_t c = 0; c < choices.size(); ++c) {
+        UpdateChoice(c);
+        for (QAbstractButton* b : choices[c])
+            connect(b, &QAbstractButton::toggled, this, [this, c] { UpdateChoice(c); });
+    }
+    // The focus starts on the first control that takes input, never on a tab bar.
+    for (QWidget* w : order)
+        if (TakesTab(w) && w->isEnabled() && w->isVisibleTo(root) && TakesInput(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+}
+
 bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window->Widget()) {
         if (event->type() == QEvent::Close) {
@@ -394,8 +716,22 @@ bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && !(key->modifiers() & ~Qt::KeypadModifier)) {
+                // The front window's help topic, as its Help button shows it.
+                UI_WINDOW_MANAGER* wm = UI_WINDOW_OBJECT::windowManager;
+                if (wm && wm->Front() && !window->Destroying())
+                    wm->Event(UI_EVENT(S_HELP));
+                return true;
+            }
+        }
+        if (event->type() == QEvent::Show && !arranged)
+            Arrange();
         return false;
     }
+    if (auto it = buttons.find(watched); it != buttons.end())
+        return ButtonInput(it->second, event);
     if (auto it = tabBars.find(watched); it != tabBars.end())
         return TabBarInput(it->second, static_cast<QTabBar*>(watched), event);
     if (auto it = tabWidgets.find(watched); it != tabWidgets.end()) {
@@ -414,9 +750,7 @@ bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 static_cast<QSpinBox*>(field->Widget())->interpretText();
-                UI_EVENT select(L_SELECT);
-                select.object = field;
-                UI_PRIVATE::Dispatch(window, select);
+                Enter(field);
                 return true;
             }
         }
@@ -539,19 +873,12 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
         } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
             object = new UIW_STRING(n.constData(), w);
             UI_WINDOW_OBJECT* field = object;
-            QObject::connect(line, &QLineEdit::returnPressed, line, [field] {
-                UIW_WINDOW* win = field->Window();
-                if (!win || win->Destroying())
-                    return;
-                UI_EVENT select(L_SELECT);
-                select.object = field;
-                UI_PRIVATE::Dispatch(win, select);
-            });
+            QObject::connect(line, &QLineEdit::returnPressed, windowFilter,
+                             [field, windowFilter] { windowFilter->Enter(field); });
             windowFilter->fields[w] = object;
             line->installEventFilter(windowFilter);
-            const QVariant typed = w->property("typedCharacters");
-            if (typed.isValid())
-                line->setValidator(new UiTypingValidator(typed.toString(), line));
+            line->setValidator(new UiTypingValidator(w->property("typedCharacters").toString(),
+                                                     w->property("filePath").toBool(), line));
         } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
             object = new UIW_TEXT(n.constData(), w);
         } else if (qobject_cast<QLabel*>(w)) {
@@ -572,6 +899,10 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
         logicalParent->children.push_back(object);
         objects[w] = object;
         if (auto* button = dynamic_cast<UIW_BUTTON*>(object)) {
+            windowFilter->buttons[w] = button;
+            w->installEventFilter(windowFilter);
+            if (button->Kind() == UIW_BUTTON::PUSH && w->property("okButton").toBool())
+                windowFilter->okButton = static_cast<QAbstractButton*>(w);
             button->SetCommand(CommandOf(w));
             QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
                              [button] {
@@ -584,12 +915,23 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
     for (const Made& m : made)
         if (auto* bar = qobject_cast<QStatusBar*>(m.parent))
             bar->addWidget(m.widget, 1);
-    // Tab titles of the layout switch no page on their own.
-    for (auto& [object, notebook] : windowFilter->tabWidgets) {
-        auto* tabs = static_cast<QTabWidget*>(object);
-        for (int i = 0; i < tabs->count(); ++i)
-            tabs->setTabText(i, tabs->tabText(i).replace(QLatin1Char('&'), QLatin1String("&&")));
-        (void)notebook;
+    // A label's access key puts the focus into its buddy: the field of that name nearest to the
+    // label (in its own group or page first, then outward), so that fields of one name on
+    // different pages each get their own label. Qt's loader binds the first of that name.
+    for (const Made& m : made) {
+        auto* label = qobject_cast<QLabel*>(m.widget);
+        auto it = objects.find(m.widget);
+        if (!label || !label->buddy() || it == objects.end())
+            continue;
+        const QByteArray wanted = label->buddy()->objectName().toLatin1();
+        for (UI_WINDOW_OBJECT* scope = it->second->parent; scope; scope = scope->parent) {
+            UI_WINDOW_OBJECT* found = scope->Find(wanted.constData());
+            if (found && found->widget) {
+                if (found->widget != label->buddy())
+                    label->setBuddy(found->widget);
+                break;
+            }
+        }
     }
     // Menu items send their command to the window.
     for (QAction* action : root->findChildren<QAction*>()) {

@@ -1,0 +1,275 @@
+// A window used with the keyboard alone: Enter, Tab order, radio choices, access keys, the first
+// focus, disabled pages and F1, all with real key events.
+#include "fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+struct Keys : UiTest {
+    RecordingWindow* window = nullptr;
+    UIW_NOTEBOOK* notebook = nullptr;
+    QTabBar* bar = nullptr;
+    bool refusePages = false;
+
+    void SetUp() override {
+        UiTest::SetUp();
+        window = new RecordingWindow("KEYS");
+        notebook = window->Get<UIW_NOTEBOOK>("NOTEBOOK");
+        bar = static_cast<QTabWidget*>(notebook->Widget())->tabBar();
+        window->handler = [this](RecordingWindow*, const UI_EVENT& e) -> EVENT_TYPE {
+            return e.type == S_CHANGE_PAGE && refusePages ? L_CANCEL : S_UNKNOWN;
+        };
+        UI_WINDOW_OBJECT::windowManager->Add(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()));
+        window->events.clear();
+    }
+    QWidget* W(const char* page, const char* name) {
+        return window->Get(page)->Get(name)->Widget();
+    }
+    QWidget* W(const char* name) { return window->Get(name)->Widget(); }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+    static std::string Named(QWidget* w) {
+        if (!w)
+            return "(none)";
+        if (qobject_cast<QTabBar*>(w))
+            return "tabs";
+        // The page's name tells fields of one name apart.
+        std::string name = w->objectName().toStdString();
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p->objectName().startsWith(QLatin1String("PAGE_")))
+                return p->objectName().toStdString() + "/" + name;
+        return name;
+    }
+    // Event types the window got, without the page requests.
+    std::vector<EVENT_TYPE> Got() const {
+        std::vector<EVENT_TYPE> types;
+        for (const UI_EVENT& e : window->events)
+            types.push_back(e.type);
+        return types;
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Focus(), Qt::Key(key), modifiers);
+    }
+    bool Selected(const char* name) { return window->Get(name)->IsSelected(); }
+};
+
+TEST_F(Keys, TheFocusStartsOnTheFirstFieldNotOnTheTabBar) {
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/NAME");
+}
+
+TEST_F(Keys, TabFollowsTheScreenContainerByContainer) {
+    // Stored in another order: the grid's cells, a tall group beside a column of fields. The
+    // radio choice is one stop; Tab leaves the notes field.
+    const std::vector<std::string> forward{
+        "PAGE_ONE/NAME",  "PAGE_ONE/CODE", "PAGE_ONE/SELECTED", "PAGE_ONE/MODE_A", "PAGE_ONE/RINGS",
+        "PAGE_ONE/NOTES", "BTN_OK",        "BTN_PRINT",         "BTN_HELP",        "tabs"};
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < forward.size(); ++i) {
+        seen.push_back(Named(Focus()));
+        Key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(seen, forward);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/NAME"); // round again
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(Named(Focus()), "tabs");
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(Named(Focus()), "BTN_HELP");
+    // Another page's controls follow the tab bar while that page is shown.
+    notebook->ShowPage(1);
+    bar->setFocus();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Named(Focus()), "PAGE_TWO/NAME");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Named(Focus()), "BTN_OK");
+    EXPECT_TRUE(window->events.empty());
+}
+
+struct EnterCase {
+    const char* control;
+    Qt::Key key;
+    std::vector<EVENT_TYPE> got;
+};
+
+TEST_F(Keys, EnterPressesTheFocusedButtonOrOkUnlessTheFieldSelects) {
+    const EnterCase cases[] = {
+        {"BTN_PRINT", Qt::Key_Return, {11223}},  {"BTN_HELP", Qt::Key_Enter, {10000}},
+        {"NAME", Qt::Key_Return, {10024}},       {"RINGS", Qt::Key_Enter, {10024}},
+        {"CODE", Qt::Key_Return, {L_SELECT}},    // enterSelects
+        {"SELECTED", Qt::Key_Enter, {L_SELECT}}, // a user function
+        {"NOTES", Qt::Key_Return, {}},           // a new line
+    };
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        W(c.control)->setFocus();
+        window->events.clear();
+        userCalls.clear();
+        Key(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(Got(), c.got);
+        if (!c.got.empty() && c.got[0] == L_SELECT)
+            EXPECT_EQ(window->events[0].object, window->Get(c.control));
+    }
+    ASSERT_EQ(userCalls.size(), 0u); // focus left SELECTED only after its select
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(W("NOTES"))->toPlainText(), "\n");
+    // A disabled OK button leaves Enter to the field, as in a window without one.
+    window->Get("BTN_OK")->SetSelectable(false);
+    W("NAME")->setFocus();
+    window->events.clear();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Got(), std::vector<EVENT_TYPE>{L_SELECT});
+}
+
+TEST_F(Keys, ArrowsMoveWithinTheChoiceAndSelectAsAClick) {
+    W("MODE_A")->setFocus();
+    window->events.clear();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/MODE_B");
+    EXPECT_TRUE(Selected("MODE_B"));
+    EXPECT_FALSE(Selected("MODE_A"));
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down); // round to the first
+    EXPECT_TRUE(Selected("MODE_A"));
+    Key(Qt::Key_Up); // round to the last
+    window->Get("MODE_B")->SetSelectable(false);
+    Key(Qt::Key_Left); // over the disabled one
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/MODE_A");
+    EXPECT_EQ(Got(), (std::vector<EVENT_TYPE>{10204, 10205, 10203, 10205, 10203}));
+    for (const char* name : {"MODE_B", "MODE_C"})
+        EXPECT_FALSE(Selected(name)) << name;
+    // The Tab stop is the selected one, also when the program selected it.
+    window->Get("MODE_A")->SetSelected(false);
+    window->Get("MODE_C")->SetSelected(true);
+    W("SELECTED")->setFocus();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/MODE_C");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/RINGS");
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/MODE_C");
+    // None selected is still a valid state: the first is the stop, and nothing is sent.
+    window->Get("MODE_C")->SetSelected(false);
+    W("SELECTED")->setFocus();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/MODE_A");
+    for (const char* name : {"MODE_A", "MODE_B", "MODE_C"})
+        EXPECT_FALSE(Selected(name)) << name;
+    EXPECT_EQ(window->events.size(), 5u);
+}
+
+TEST_F(Keys, AccessKeysClickFocusTheBuddyAndAskForThePage) {
+    Key(Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(Got(), std::vector<EVENT_TYPE>{11223});
+    window->events.clear();
+    Key(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(Got(), std::vector<EVENT_TYPE>{10203});
+    EXPECT_TRUE(Selected("MODE_A"));
+    Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/CODE");
+    Key(Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/NAME");
+    // A page tab asks the window, which may refuse.
+    window->events.clear();
+    refusePages = true;
+    Key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 0);
+    refusePages = false;
+    Key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 1);
+    ASSERT_EQ(Got(), (std::vector<EVENT_TYPE>{S_CHANGE_PAGE, S_CHANGE_PAGE}));
+    EXPECT_EQ(window->events[1].value, 1);
+    EXPECT_EQ(window->events[1].object, notebook);
+    // The label of a name used on two pages binds the field of its own page.
+    Key(Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(Named(Focus()), "PAGE_TWO/NAME");
+}
+
+TEST_F(Keys, DataTextsCarryNoAccessKey) {
+    auto* label = window->Get<UIW_PROMPT>("NAME_LABEL");
+    label->DataSet("&Xyz");
+    EXPECT_STREQ(label->DataGet(), "&Xyz");
+    EXPECT_EQ(static_cast<QLabel*>(label->Widget())->text(), "&&Xyz");
+    W("CODE")->setFocus();
+    Key(Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(Named(Focus()), "PAGE_ONE/CODE");
+    // A stored label keeps its text without the marker.
+    EXPECT_STREQ(window->Get<UIW_PROMPT>("CODE_LABEL")->DataGet(), "Dial code");
+}
+
+TEST_F(Keys, DisabledPageIsSkippedByKeysMouseAndAccessKey) {
+    auto* third = window->Get("PAGE_THREE");
+    third->SetSelectable(false);
+    EXPECT_FALSE(third->IsSelectable());
+    EXPECT_FALSE(bar->isTabEnabled(2));
+    Key(Qt::Key_T, Qt::AltModifier);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    bar->setFocus();
+    Key(Qt::Key_End);
+    EXPECT_EQ(notebook->CurrentPage(), 1); // End: the last enabled page
+    Key(Qt::Key_Right);
+    QTest::keyClick(W("PAGE_TWO", "NAME"), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 1);
+    ASSERT_EQ(Got(), std::vector<EVENT_TYPE>{S_CHANGE_PAGE});
+    // Disabling the page shown leaves it shown and asks nothing; enabled again, it is reached.
+    window->Get("PAGE_TWO")->SetSelectable(false);
+    EXPECT_EQ(notebook->CurrentPage(), 1);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    third->SetSelectable(true);
+    Key(Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 2);
+    EXPECT_EQ(window->events.size(), 2u);
+}
+
+TEST_F(Keys, F1AsksTheFrontWindowForItsHelp) {
+    UI_WINDOW_OBJECT::helpSystem = new UI_HELP_SYSTEM("ui_test.dat");
+    Key(Qt::Key_F1);
+    EXPECT_EQ(Got(), std::vector<EVENT_TYPE>{S_HELP});
+    EXPECT_EQ(ui_test::HelpTopics(), std::vector<std::string>{"SETUP"});
+    delete UI_WINDOW_OBJECT::helpSystem;
+}
+
+// Sends text as the keyboard types it, one character a key press.
+void Type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+TEST_F(Keys, CharactersTheFileCannotHoldAreRefused) {
+    // "€" and "é" are in Windows-1252; "Ω" and "☎" are not.
+    auto* name = window->Get<UIW_STRING>("NAME");
+    auto* notes = window->Get<UIW_TEXT>("NOTES");
+    auto* line = static_cast<QLineEdit*>(name->Widget());
+    auto* text = static_cast<QPlainTextEdit*>(notes->Widget());
+    Type(line, QStringLiteral("aΩé€☎b"));
+    Type(text, QStringLiteral("aΩé€☎b"));
+    EXPECT_STREQ(name->DataGet(), "a\xE9\x80"
+                                  "b");
+    EXPECT_STREQ(notes->DataGet(), "a\xE9\x80"
+                                   "b");
+    for (const QString& pasted : {QStringLiteral("xΩ"), QStringLiteral("-y")}) {
+        QApplication::clipboard()->setText(pasted);
+        line->paste();
+        text->paste();
+    }
+    EXPECT_STREQ(name->DataGet(), "a\xE9\x80"
+                                  "b-y");
+    EXPECT_STREQ(notes->DataGet(), "a\xE9\x80"
+                                   "b-y");
+    // Ctrl+Tab types a tab in the notes field.
+    QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_STREQ(notes->DataGet(), "a\xE9\x80"
+                                   "b-y\t");
+    // What the program sets is shown as it is.
+    name->DataSet("\x80\xFF");
+    EXPECT_STREQ(name->DataGet(), "\x80\xFF");
+}
+} // namespace
