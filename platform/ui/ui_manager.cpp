@@ -187,3 +187,61 @@ void UI_WINDOW_MANAGER::Place(UIW_WINDOW* window) {
     if (frame.topLeft() != QPoint(x, y))
         w->move(x, y); // a window's position is that of its frame
 }
+
+namespace {
+QRect FreeArea(const QWidget* w) {
+    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The frame as far as it is known: the widget's own once shown, else that of `like`.
+QMargins FrameOf(const QWidget* w) {
+    const QRect frame = w->frameGeometry(), inner = w->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+QPoint Clamped(QRect frame, const QRect& area) {
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    return {x, y};
+}
+} // namespace
+
+void UiPlaceOver(QWidget* widget, QWidget* over) {
+    const QRect area = FreeArea(over ? over : widget);
+    if (area.isEmpty())
+        return;
+    const QMargins frame = FrameOf(over && over->isVisible() ? over : widget);
+    const QSize room(area.width() - frame.left() - frame.right(),
+                     area.height() - frame.top() - frame.bottom());
+    widget->resize(widget->size().boundedTo(room));
+    QRect outer(QPoint(), widget->size().grownBy(frame));
+    outer.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
+    widget->move(Clamped(outer, area)); // a window's position is that of its frame
+}
+
+void UiKeepOnScreen(QWidget* widget) {
+    QElapsedTimer timer;
+    timer.start();
+    UI_PRIVATE::DepthGuard guard;
+    while (widget->windowHandle() && !widget->windowHandle()->isExposed() &&
+           timer.elapsed() < 1000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, [] {});
+        loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QRect area = FreeArea(widget);
+    if (area.isEmpty())
+        return;
+    const QMargins frame = FrameOf(widget);
+    const QSize room(area.width() - frame.left() - frame.right(),
+                     area.height() - frame.top() - frame.bottom());
+    if (!room.isEmpty() && (widget->width() > room.width() || widget->height() > room.height()))
+        widget->resize(widget->size().boundedTo(room));
+    const QRect outer = widget->frameGeometry();
+    const QPoint at = Clamped(outer, area);
+    if (at != outer.topLeft())
+        widget->move(at);
+}

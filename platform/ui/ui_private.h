@@ -84,6 +84,13 @@ struct UI_PRIVATE {
 void UiConfigureFileDialog(QFileDialog& dialog, bool save, const QString& title,
                            const QStringList& filters, const QString& start);
 
+// A top-level widget of the layer's own (the help viewer) placed over `over` (else centred on
+// the screen) and fitted into the screen's free area; before it is first shown, the frame is
+// taken to be as wide as the frame of `over`. UiKeepOnScreen, once it is shown, waits (up to a
+// second) for the desktop to frame it, then moves it so that its frame lies on the screen.
+void UiPlaceOver(QWidget* widget, QWidget* over);
+void UiKeepOnScreen(QWidget* widget);
+
 // Installs (or removes) the paint hook of the serial waits.
 void UiInstallCommWaitHook(bool on = true);
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -32,6 +33,21 @@ struct CursorPause {
     }
     CursorPause(const CursorPause&) = delete;
     CursorPause& operator=(const CursorPause&) = delete;
+};
+
+// The help viewer: a page of help and a Close button; Esc closes it too.
+class UiHelpViewer : public QWidget {
+public:
+    UiHelpViewer() : QWidget(nullptr, Qt::Window) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && !event->modifiers()) {
+            hide();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
 };
 
 QWidget* FrontWidget() {
@@ -91,20 +107,22 @@ void UI_HELP_SYSTEM::DisplayHelp(const char* topic) {
     if (!page.open(QIODevice::ReadOnly))
         return;
     if (!viewer) {
-        viewer = new QWidget(nullptr, Qt::Window);
+        viewer = new UiHelpViewer;
         viewer->setObjectName(QStringLiteral("pbxdesk_help"));
         auto* layout = new QVBoxLayout(viewer);
         auto* browser = new QTextBrowser(viewer);
         browser->setObjectName(QStringLiteral("browser"));
         layout->addWidget(browser);
-        auto* close = new QPushButton(QObject::tr("Close"), viewer);
+        auto* close = new QPushButton(QObject::tr("&Close"), viewer);
         QObject::connect(close, &QPushButton::clicked, viewer, &QWidget::hide);
         layout->addWidget(close);
         viewer->resize(520, 420);
     }
     auto* browser = viewer->findChild<QTextBrowser*>(QStringLiteral("browser"));
     browser->setHtml(QString::fromUtf8(page.readAll()));
-    viewer->setWindowTitle(browser->documentTitle());
+    const QString title = browser->documentTitle().trimmed();
+    viewer->setWindowTitle(title.isEmpty() ? QObject::tr("Help")
+                                           : QObject::tr("Help: %1").arg(title));
     // Modal when a modal window is in front, or Qt would block its input.
     QWidget* front = FrontWidget();
     Qt::WindowModality wanted =
@@ -113,8 +131,16 @@ void UI_HELP_SYSTEM::DisplayHelp(const char* topic) {
         viewer->hide();
         viewer->setWindowModality(wanted);
     }
+    // Wholly on the screen, over the window it helps; a viewer already shown stays where it is.
+    const bool shown = viewer->isVisible();
+    if (!shown)
+        UiPlaceOver(viewer, front);
     viewer->show();
     viewer->raise();
+    viewer->activateWindow();
+    browser->setFocus();
+    if (!shown)
+        UiKeepOnScreen(viewer); // again with the frame the desktop gave it
 }
 
 // ---- Service manager ---------------------------------------------------------------------

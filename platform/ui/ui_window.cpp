@@ -661,7 +661,7 @@ void UiWindowFilter::MoveInChoice(QAbstractButton* from, int step) {
         QAbstractButton* next = choice[((at + step * k) % n + n) % n];
         if (!next->isEnabled() || !next->isVisibleTo(window->Widget()))
             continue;
-        next->setFocus(Qt::OtherFocusReason);
+        next->setFocus(Qt::TabFocusReason);
         next->click(); // selects it and sends its command, as a click does
         return;
     }
@@ -691,10 +691,11 @@ void UiWindowFilter::Arrange() {
         for (QAbstractButton* b : choices[c])
             connect(b, &QAbstractButton::toggled, this, [this, c] { UpdateChoice(c); });
     }
-    // The focus starts on the first control that takes input, never on a tab bar.
+    // The focus starts on the first control that takes input, never on a tab bar; shown as
+    // after a Tab (the focus frame is drawn, a field's text is selected).
     for (QWidget* w : order)
         if (TakesTab(w) && w->isEnabled() && w->isVisibleTo(root) && TakesInput(w)) {
-            w->setFocus(Qt::OtherFocusReason);
+            w->setFocus(Qt::TabFocusReason);
             break;
         }
 }

@@ -8,6 +8,9 @@
 #include <QFileSystemModel>
 
 #include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -71,20 +74,74 @@ TEST_F(Services, HelpShowsTheWindowsTopicAndNothingWithoutAHelpSystem) {
     EXPECT_EQ(UI_WINDOW_OBJECT::helpSystem, nullptr);
 }
 
+QWidget* HelpViewer() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "pbxdesk_help")
+            return w;
+    return nullptr;
+}
+
 TEST_F(Services, DeletingTheHelpSystemClosesItsViewer) {
     ui_test::UseDoubles(false);
     auto* help = new UI_HELP_SYSTEM("ui_test.dat");
     help->DisplayHelp("SETUP");
-    QWidget* viewer = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "pbxdesk_help")
-            viewer = w;
+    QWidget* viewer = HelpViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->windowTitle(), "Setup");
     delete help;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_NE(w->objectName(), "pbxdesk_help");
+    EXPECT_EQ(HelpViewer(), nullptr);
+}
+
+TEST_F(Services, HelpViewerIsNamedAfterItsPageLiesOnTheScreenAndClosesWithEscape) {
+    ui_test::UseDoubles(false);
+    // A window in the screen's bottom right corner: the viewer over it must not leave the screen.
+    auto* front = new RecordingWindow("KEYS");
+    UI_WINDOW_OBJECT::windowManager->Add(front);
+    const QRect area = front->Widget()->screen()->availableGeometry();
+    front->Widget()->move(area.bottomRight() - QPoint(60, 40));
+    auto help = std::make_unique<UI_HELP_SYSTEM>("ui_test.dat");
+    help->DisplayHelp("SETUP");
+    QWidget* viewer = HelpViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), "Help: Setup");
+    EXPECT_TRUE(area.contains(viewer->frameGeometry()))
+        << viewer->frameGeometry().x() << "," << viewer->frameGeometry().y();
+    QTest::keyClick(viewer->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_TRUE(UI_WINDOW_OBJECT::windowManager->Holds(front)); // Esc closed only the viewer
+}
+
+struct BoxKeys {
+    UI_MESSAGE_BUTTONS buttons;
+    std::vector<Qt::Key> keys;
+    UI_MESSAGE_ANSWER answer;
+};
+
+TEST_F(Services, MessageBoxesTakeEnterAndEscape) {
+    ui_test::UseDoubles(false);
+    UI_ERROR_SYSTEM errors;
+    const BoxKeys cases[] = {
+        {MSG_BUTTONS_OK_CANCEL, {Qt::Key_Return}, MSG_ANSWER_OK},
+        {MSG_BUTTONS_OK_CANCEL, {Qt::Key_Enter}, MSG_ANSWER_OK},
+        {MSG_BUTTONS_OK_CANCEL, {Qt::Key_Escape}, MSG_ANSWER_CANCEL},
+        {MSG_BUTTONS_OK_CANCEL, {Qt::Key_Tab, Qt::Key_Return}, MSG_ANSWER_CANCEL}, // focused
+        {MSG_BUTTONS_OK, {Qt::Key_Return}, MSG_ANSWER_OK},
+    };
+    for (const BoxKeys& c : cases) {
+        SCOPED_TRACE(c.keys.size() * 100 + c.keys.back());
+        bool typed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            for (Qt::Key key : c.keys) {
+                QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+                QTest::keyClick(to, key);
+            }
+            typed = true;
+        });
+        EXPECT_EQ(errors.ReportError(c.buttons, "T", "text"), c.answer);
+        EXPECT_TRUE(typed);
+    }
 }
 
 struct Directory : UiTest {
