@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QLineEdit>
@@ -379,6 +380,26 @@ TEST_F(StoredWindowsTest, windowsWithHelpHaveTheirTopic) {
         EXPECT_EQ(std::string(window.HelpContext()), name);
         QFile page(QString::fromStdString(":" + storage->Root() + "/help/" + name + ".html"));
         EXPECT_TRUE(page.exists()) << name;
+    }
+}
+
+// The help viewer is titled "Help: " and the page's title: each page names what it helps with,
+// and no two pages name the same.
+TEST_F(StoredWindowsTest, everyHelpPageHasATitleOfItsOwn) {
+    QDir help(QString::fromStdString(":" + storage->Root() + "/help"));
+    const QStringList pages = help.entryList({"*.html"}, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    std::set<QString> titles;
+    for (const QString& name : pages) {
+        QFile page(help.filePath(name));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString html = QString::fromUtf8(page.readAll());
+        const qsizetype start = html.indexOf("<title>"), end = html.indexOf("</title>");
+        ASSERT_TRUE(start >= 0 && end > start) << name.toStdString();
+        const QString title = html.mid(start + 7, end - start - 7).simplified();
+        EXPECT_FALSE(title.isEmpty()) << name.toStdString();
+        EXPECT_NE(title, name.chopped(5)) << "a topic name is no title: " << name.toStdString();
+        EXPECT_TRUE(titles.insert(title).second) << title.toStdString();
     }
 }
 

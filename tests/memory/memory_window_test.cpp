@@ -543,6 +543,15 @@ TEST_F(MemoryTest, okReportsUpdateAndEveryOtherCloseCancel) {
     ui_test::Settle();
     EXPECT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(window));
     EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{CANCEL});
+
+    // Enter in the name field is OK; the dial-code and number fields keep it for their select.
+    receiver->events.clear();
+    Open();
+    Type("MEMORY_NAME", "Office");
+    Enter("MEMORY_NAME");
+    EXPECT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(window));
+    EXPECT_STREQ(confData->GetMemoryName(1), "Office");
+    EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
 }
 
 TEST_F(MemoryTest, helpShowsTheWindowsTopic) {
