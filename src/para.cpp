@@ -8,9 +8,9 @@
 void TitleExtension(UIW_WINDOW* window, uchar extension) {
     // Several such windows can be open at once, also for different extensions (the name window
     // from the main window's panel): the title tells them apart.
-    char number[16];
-    std::snprintf(number, sizeof number, "Extension 2%d: ", extension + 1);
-    window->TitleSet((number + std::string(window->TitleGet())).c_str());
+    const std::string title =
+        "Extension 2" + std::to_string(extension + 1) + ": " + window->TitleGet();
+    window->TitleSet(title.c_str());
 }
 
 ORVEX_PARAMETER::ORVEX_PARAMETER(uchar extension)

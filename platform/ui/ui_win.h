@@ -35,9 +35,11 @@
 //   first, then outward) and asks the window for a tab's page (S_CHANGE_PAGE, which it may
 //   refuse). Texts the program sets (DataSet) are plain: "&" shows as "&".
 // - Enter on a focused push button presses it. Enter in a one-line field (string or integer)
-//   presses the window's button marked "okButton", when it has one and it is enabled; a field
-//   with a user function or marked "enterSelects" keeps Enter as L_SELECT, as every field does
-//   in a window without an OK button. Enter in a multi-line field starts a new line.
+//   or on a check box or radio button presses the window's button marked "okButton", when it
+//   has one and it is enabled; a field marked "enterSelects" (its select means something, as
+//   in the password field) keeps Enter as L_SELECT, as every field does in a window without
+//   an OK button; its user function, if any, then runs. Enter in a multi-line field starts a
+//   new line.
 // - Tab order follows the screen, computed when the window is first shown: container by
 //   container (a group's or page's controls stay together; a notebook is its tab bar, then its
 //   pages), rows top to bottom, left to right within a row. Tab leaves a multi-line field;
@@ -450,7 +452,8 @@ private:
 enum UI_MESSAGE_BUTTONS { MSG_BUTTONS_OK, MSG_BUTTONS_OK_CANCEL };
 enum UI_MESSAGE_ANSWER { MSG_ANSWER_OK, MSG_ANSWER_CANCEL };
 
-// Modal message boxes. Title null: none. Closing the box answers Cancel.
+// Modal message boxes. Title null: none. Enter answers OK; Esc or closing the box answers Cancel
+// (OK where OK is the only button).
 class UI_ERROR_SYSTEM {
 public:
     virtual ~UI_ERROR_SYSTEM() = default;

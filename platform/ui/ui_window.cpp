@@ -310,10 +310,17 @@ bool LeftForReal(Qt::FocusReason reason) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-int NextEnabledTab(QTabBar* bar, int from, int step) {
-    for (int i = from + step; i >= 0 && i < bar->count(); i += step)
+int NextEnabledTab(QTabBar* bar, int from, int step, bool wrap = false) {
+    const int n = bar->count();
+    for (int k = 1; k <= n; ++k) {
+        int i = from + step * k;
+        if (wrap)
+            i = (i % n + n) % n;
+        else if (i < 0 || i >= n)
+            break;
         if (bar->isTabEnabled(i) && bar->isTabVisible(i))
             return i;
+    }
     return -1;
 }
 } // namespace
@@ -436,9 +443,14 @@ bool UiWindowFilter::TabWidgetKey(UIW_NOTEBOOK* notebook, QKeyEvent* key) {
     QTabBar* bar = tabs->tabBar();
     bool ctrl = key->modifiers() & Qt::ControlModifier;
     int target = -2;
-    if (ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_PageDown))
+    // Ctrl+Tab goes round the pages, as in other programs; Ctrl+PgUp/PgDn stop at the ends.
+    if (ctrl && key->key() == Qt::Key_Tab)
+        target = NextEnabledTab(bar, bar->currentIndex(), 1, true);
+    else if (ctrl && key->key() == Qt::Key_Backtab)
+        target = NextEnabledTab(bar, bar->currentIndex(), -1, true);
+    else if (ctrl && key->key() == Qt::Key_PageDown)
         target = NextEnabledTab(bar, bar->currentIndex(), 1);
-    else if (ctrl && (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp))
+    else if (ctrl && key->key() == Qt::Key_PageUp)
         target = NextEnabledTab(bar, bar->currentIndex(), -1);
     if (target == -2)
         return false;
@@ -562,9 +574,11 @@ void LayOutHiddenPages(QWidget* root) {
     }
 }
 
+// A field whose Enter the program acts on keeps it; in every other one-line field Enter presses
+// the window's OK button. A user function alone gives Enter no meaning (most act only when
+// their field is left).
 bool EnterSelects(UI_WINDOW_OBJECT* field) {
-    return !std::string(field->UserFunctionName()).empty() ||
-           field->Widget()->property("enterSelects").toBool();
+    return field->Widget()->property("enterSelects").toBool();
 }
 
 bool TakesInput(QWidget* w) {
@@ -596,11 +610,17 @@ bool UiWindowFilter::ButtonInput(UIW_BUTTON* button, QEvent* event) {
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (modifiers)
             return false;
-        if (button->Kind() == UIW_BUTTON::PUSH &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            if (w->isEnabled())
-                w->click(); // as Space does
-            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (button->Kind() == UIW_BUTTON::PUSH) {
+                if (w->isEnabled())
+                    w->click(); // as Space does
+                return true;
+            }
+            if (okButton && okButton->isEnabled()) {
+                okButton->click(); // on a check box or radio button: OK, as in a dialog
+                return true;
+            }
+            return false;
         }
         if (button->Kind() == UIW_BUTTON::RADIO && choiceOf.count(w)) {
             switch (key->key()) {
@@ -697,6 +717,10 @@ void UiWindowFilter::Arrange() {
     for (QWidget* w : order)
         if (TakesTab(w) && w->isEnabled() && w->isVisibleTo(root) && TakesInput(w)) {
             w->setFocus(Qt::TabFocusReason);
+            // The focus arrives once the window is active, not as a Tab: select the text here,
+            // so that typing replaces it.
+            if (auto* line = qobject_cast<QLineEdit*>(w))
+                line->selectAll();
             // The window is not active yet: its focus frame is drawn until the mouse is used.
             root->setAttribute(Qt::WA_KeyboardFocusChange);
             break;

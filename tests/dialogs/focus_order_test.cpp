@@ -32,7 +32,7 @@ std::string Focused() {
 TEST_F(FocusOrderTest, eachWindowOpensOnItsFirstControl) {
     const std::pair<const char*, const char*> windows[] = {
         {"PASSWORD", "PASSWORD_TEXT"},
-        {"ORVEX_CONTROL", "SERVICE"}, // the name above it is a label to click
+        {"ORVEX_CONTROL", "NAME"}, // extension 21's name, which opens its name window
         {"ABOUT_WINDOW", "buttonClose"},
         {"RESET", "buttonClose"},
         {"SERVICE_SELECTION", "BTN_SELECT_TELEPHONE"},

@@ -136,7 +136,8 @@ TEST_F(Keys, EnterPressesTheFocusedButtonOrOkUnlessTheFieldSelects) {
         {"BTN_PRINT", Qt::Key_Return, {11223}},  {"BTN_HELP", Qt::Key_Enter, {10000}},
         {"NAME", Qt::Key_Return, {10024}},       {"RINGS", Qt::Key_Enter, {10024}},
         {"CODE", Qt::Key_Return, {L_SELECT}},    // enterSelects
-        {"SELECTED", Qt::Key_Enter, {L_SELECT}}, // a user function
+        {"SELECTED", Qt::Key_Enter, {10024}},    // a user function alone gives Enter no meaning
+        {"MODE_B", Qt::Key_Return, {10024}},     // a radio button: OK, as in a dialog
         {"NOTES", Qt::Key_Return, {}},           // a new line
     };
     for (const EnterCase& c : cases) {
@@ -146,8 +147,9 @@ TEST_F(Keys, EnterPressesTheFocusedButtonOrOkUnlessTheFieldSelects) {
         userCalls.clear();
         Key(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         EXPECT_EQ(Got(), c.got);
-        if (!c.got.empty() && c.got[0] == L_SELECT)
+        if (!c.got.empty() && c.got[0] == L_SELECT) {
             EXPECT_EQ(window->events[0].object, window->Get(c.control));
+        }
     }
     ASSERT_EQ(userCalls.size(), 0u); // focus left SELECTED only after its select
     EXPECT_EQ(static_cast<QPlainTextEdit*>(W("NOTES"))->toPlainText(), "\n");
@@ -246,7 +248,7 @@ TEST_F(Keys, DisabledPageIsSkippedByKeysMouseAndAccessKey) {
     Key(Qt::Key_End);
     EXPECT_EQ(notebook->CurrentPage(), 1); // End: the last enabled page
     Key(Qt::Key_Right);
-    QTest::keyClick(W("PAGE_TWO", "NAME"), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(W("PAGE_TWO", "NAME"), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(notebook->CurrentPage(), 1);
     ASSERT_EQ(Got(), std::vector<EVENT_TYPE>{S_CHANGE_PAGE});
     // Disabling the page shown leaves it shown and asks nothing; enabled again, it is reached.

@@ -64,7 +64,13 @@ TEST_F(Notebook, KeyboardAndWheelGoThroughTheRequest) {
     EXPECT_EQ(notebook->CurrentPage(), 1);
     QTest::keyClick(bar, Qt::Key_End);
     EXPECT_EQ(notebook->CurrentPage(), 2);
-    QTest::keyClick(notebook->Widget(), Qt::Key_Tab, Qt::ControlModifier); // last page: none
+    QTest::keyClick(notebook->Widget(), Qt::Key_PageDown, Qt::ControlModifier); // last: none
+    EXPECT_EQ(notebook->CurrentPage(), 2);
+    QTest::keyClick(notebook->Widget(), Qt::Key_Tab, Qt::ControlModifier); // round to the first
+    EXPECT_EQ(notebook->CurrentPage(), 0);
+    QTest::keyClick(notebook->Widget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier); // and back round to the last
+    EXPECT_EQ(notebook->CurrentPage(), 2);
     QTest::keyClick(notebook->Widget(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(notebook->CurrentPage(), 1);
     QPointF at = bar->tabRect(1).center();
@@ -72,6 +78,7 @@ TEST_F(Notebook, KeyboardAndWheelGoThroughTheRequest) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(bar, &wheel);
     EXPECT_EQ(notebook->CurrentPage(), 0);
-    EXPECT_EQ(requests, (std::vector<std::pair<int, int>>{{1, 0}, {2, 1}, {1, 2}, {0, 1}}));
+    EXPECT_EQ(requests, (std::vector<std::pair<int, int>>{
+                            {1, 0}, {2, 1}, {0, 2}, {2, 0}, {1, 2}, {0, 1}}));
 }
 } // namespace
