@@ -133,12 +133,12 @@ struct EnterCase {
 
 TEST_F(Keys, EnterPressesTheFocusedButtonOrOkUnlessTheFieldSelects) {
     const EnterCase cases[] = {
-        {"BTN_PRINT", Qt::Key_Return, {11223}},  {"BTN_HELP", Qt::Key_Enter, {10000}},
-        {"NAME", Qt::Key_Return, {10024}},       {"RINGS", Qt::Key_Enter, {10024}},
-        {"CODE", Qt::Key_Return, {L_SELECT}},    // enterSelects
-        {"SELECTED", Qt::Key_Enter, {10024}},    // a user function alone gives Enter no meaning
-        {"MODE_B", Qt::Key_Return, {10024}},     // a radio button: OK, as in a dialog
-        {"NOTES", Qt::Key_Return, {}},           // a new line
+        {"BTN_PRINT", Qt::Key_Return, {11223}}, {"BTN_HELP", Qt::Key_Enter, {10000}},
+        {"NAME", Qt::Key_Return, {10024}},      {"RINGS", Qt::Key_Enter, {10024}},
+        {"CODE", Qt::Key_Return, {L_SELECT}}, // enterSelects
+        {"SELECTED", Qt::Key_Enter, {10024}}, // a user function alone gives Enter no meaning
+        {"MODE_B", Qt::Key_Return, {10024}},  // a radio button: OK, as in a dialog
+        {"NOTES", Qt::Key_Return, {}},        // a new line
     };
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(c.control);

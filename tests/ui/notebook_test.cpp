@@ -78,7 +78,7 @@ TEST_F(Notebook, KeyboardAndWheelGoThroughTheRequest) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(bar, &wheel);
     EXPECT_EQ(notebook->CurrentPage(), 0);
-    EXPECT_EQ(requests, (std::vector<std::pair<int, int>>{
-                            {1, 0}, {2, 1}, {0, 2}, {2, 0}, {1, 2}, {0, 1}}));
+    EXPECT_EQ(requests,
+              (std::vector<std::pair<int, int>>{{1, 0}, {2, 1}, {0, 2}, {2, 0}, {1, 2}, {0, 1}}));
 }
 } // namespace
