@@ -3,7 +3,11 @@
 // the user sees when an output cannot be produced.
 #include "fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
@@ -296,6 +300,23 @@ TEST_F(PrintTest, anOutputThatCannotBeMadeIsReportedAndTheDialogCloses) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
         UI_WINDOW_OBJECT::windowManager->Teardown();
     }
+}
+
+// By keyboard: a file name in any script is typed (file names are not kept in Windows-1252),
+// and Enter in the name field prints, as the Print button does.
+TEST_F(PrintTest, enterInTheFileNamePrintsToTheNameTyped) {
+    ORVEX_PRINT* dialog = Open(std::make_shared<std::string>("Report\r\n"));
+    Click(Output(dialog, "GRP_FILE", "TEXT"));
+    QWidget* field = FileName(dialog)->Widget();
+    field->setFocus();
+    static_cast<QLineEdit*>(field)->clear();
+    QKeyEvent omega(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x3a9)));
+    QApplication::sendEvent(field, &omega);
+    QTest::keyClicks(field, "-list.txt");
+    QTest::keyClick(field, Qt::Key_Return);
+    ui_test::Settle();
+    EXPECT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(dialog));
+    EXPECT_EQ(Contents(std::filesystem::u8path("\u03a9-list.txt")), "Report\r\n");
 }
 
 TEST_F(PrintTest, theFileNameFunctionAcceptsEveryName) {
