@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -1133,6 +1134,19 @@ void UiPushButton::Relabel() {
 void UiPushButton::resizeEvent(QResizeEvent* event) {
     QPushButton::resizeEvent(event);
     Relabel();
+}
+
+void UiPushButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    // A flat button (an extension's name on the main window) draws no frame, and the style
+    // then draws no focus either: show where the keyboard is.
+    if (!isFlat() || !hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(2, 2, -2, -2);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------
