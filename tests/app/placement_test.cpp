@@ -83,20 +83,8 @@ TEST_P(Placement, WholeWindowIsCentredAtTheTopEdge) {
     const pid_t program = Spawn({PBXDESK_PROGRAM}, env, dir.path.string());
     ASSERT_GT(program, 0);
 
-    // The window as placed once it stays put: the window manager may move it after mapping.
-    std::optional<xcb_window_t> client;
-    std::optional<Rect> frame, last;
-    int steady = 0;
-    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && steady < 10;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!client)
-            client = desktop.Client(kTitle);
-        if (!client)
-            continue;
-        frame = desktop.Frame(*client);
-        steady = frame && last && *frame == *last ? steady + 1 : 0;
-        last = frame;
-    }
+    std::optional<Rect> frame;
+    const std::optional<xcb_window_t> client = desktop.Settled(kTitle, frame);
     ASSERT_TRUE(client.has_value()) << "the main window never showed";
     ASSERT_TRUE(frame.has_value());
     desktop.Close(*client);

@@ -198,6 +198,27 @@ public:
         return r;
     }
 
+    // The window with this title and its frame once it stays put (the window manager may move
+    // a window after mapping it); no window within a minute: nothing.
+    std::optional<xcb_window_t> Settled(const std::string& title, std::optional<Rect>& frame) {
+        std::optional<xcb_window_t> client;
+        std::optional<Rect> last;
+        frame.reset();
+        int steady = 0;
+        for (auto end = Clock::now() + std::chrono::seconds(60);
+             Clock::now() < end && steady < 10;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!client)
+                client = Client(title);
+            if (!client)
+                continue;
+            frame = Frame(*client);
+            steady = frame && last && *frame == *last ? steady + 1 : 0;
+            last = frame;
+        }
+        return client;
+    }
+
     // Asks the window to close as its frame's close box would.
     void Close(xcb_window_t client) {
         xcb_client_message_event_t event{};

@@ -27,20 +27,8 @@ TEST(HelpViewer, LiesOverTheWindowItHelpsWhollyOnTheScreen) {
     const pid_t probe = Spawn({PROBE_PATH, "help"}, env, dir.path.string());
     ASSERT_GT(probe, 0);
 
-    // The viewer as placed once it stays put: the window manager may move it after mapping.
-    std::optional<xcb_window_t> client;
-    std::optional<Rect> frame, last;
-    int steady = 0;
-    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && steady < 10;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!client)
-            client = desktop.Client("Help: Setup");
-        if (!client)
-            continue;
-        frame = desktop.Frame(*client);
-        steady = frame && last && *frame == *last ? steady + 1 : 0;
-        last = frame;
-    }
+    std::optional<Rect> frame;
+    const std::optional<xcb_window_t> client = desktop.Settled("Help: Setup", frame);
     ASSERT_TRUE(client.has_value()) << "the help viewer never showed";
     ASSERT_TRUE(frame.has_value());
     std::optional<xcb_window_t> helped = desktop.Client("Setup");
