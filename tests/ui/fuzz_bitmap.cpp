@@ -12,13 +12,16 @@
 #include <unistd.h>
 
 namespace {
+std::string directory; // of this process's own; empty again when the process ends
+
 // The file the region reads, in a directory of this process's own.
 std::string PictureName() {
     static const std::string name = [] {
-        std::string pattern = std::filesystem::temp_directory_path() / "pbxdesk-bitmap-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
+        directory = std::filesystem::temp_directory_path() / "pbxdesk-bitmap-XXXXXX";
+        if (!::mkdtemp(directory.data()))
             std::abort();
-        return pattern + "/fuzzpic";
+        std::atexit([] { ::rmdir(directory.c_str()); }); // each input's file is gone already
+        return directory + "/fuzzpic";
     }();
     return name;
 }
