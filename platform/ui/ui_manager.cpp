@@ -159,6 +159,26 @@ void UIW_WINDOW::MoveToTop() {
         windowManager->Place(this);
 }
 
+namespace {
+QRect FreeArea(const QWidget* w) {
+    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The widget's frame as far as it is known (none before it is shown).
+QMargins FrameOf(const QWidget* w) {
+    const QRect frame = w->frameGeometry(), inner = w->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+QPoint Clamped(QRect frame, const QRect& area) {
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    return {x, y};
+}
+} // namespace
+
 void UI_WINDOW_MANAGER::Place(UIW_WINDOW* window) {
     if (!window || !window->widget || (!window->centred && !window->atTop))
         return;
@@ -182,31 +202,10 @@ void UI_WINDOW_MANAGER::Place(UIW_WINDOW* window) {
     if (window->atTop)
         y = area.y();
     // A window larger than the screen keeps its top left corner on it.
-    x = std::max(area.x(), std::min(x, area.x() + area.width() - frame.width()));
-    y = std::max(area.y(), std::min(y, area.y() + area.height() - frame.height()));
-    if (frame.topLeft() != QPoint(x, y))
-        w->move(x, y); // a window's position is that of its frame
+    const QPoint at = Clamped(QRect(QPoint(x, y), frame.size()), area);
+    if (frame.topLeft() != at)
+        w->move(at); // a window's position is that of its frame
 }
-
-namespace {
-QRect FreeArea(const QWidget* w) {
-    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-// The frame as far as it is known: the widget's own once shown, else that of `like`.
-QMargins FrameOf(const QWidget* w) {
-    const QRect frame = w->frameGeometry(), inner = w->geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
-
-QPoint Clamped(QRect frame, const QRect& area) {
-    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
-    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-    return {x, y};
-}
-} // namespace
 
 void UiPlaceOver(QWidget* widget, QWidget* over) {
     const QRect area = FreeArea(over ? over : widget);

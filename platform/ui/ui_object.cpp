@@ -186,11 +186,7 @@ const char* UIW_BUTTON::DataGet() {
         buffer = ToAnsi(eliding->FullText());
         return buffer.c_str();
     }
-    QString text = static_cast<QAbstractButton*>(widget)->text();
-    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    buffer = ToAnsi(text);
+    buffer = ToAnsi(WithoutMnemonics(static_cast<QAbstractButton*>(widget)->text()));
     return buffer.c_str();
 }
 
@@ -288,11 +284,8 @@ UIW_PROMPT::UIW_PROMPT(const char* n, QWidget* w) : UI_WINDOW_OBJECT(n, w) {}
 const char* UIW_PROMPT::DataGet() {
     auto* label = static_cast<QLabel*>(widget);
     QString text = label->text();
-    if (label->buddy()) { // "&" marks the access key, "&&" stands for "&"
-        text.replace(QLatin1String("&&"), QLatin1String("\x01"));
-        text.remove(QLatin1Char('&'));
-        text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    }
+    if (label->buddy()) // "&" marks the access key, "&&" stands for "&"
+        text = WithoutMnemonics(text);
     buffer = ToAnsi(text);
     return buffer.c_str();
 }

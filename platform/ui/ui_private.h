@@ -41,6 +41,8 @@ std::string ToAnsi(const QString& text);
 // Whether Windows-1252 holds the character (or every character of the text).
 bool InAnsi(QChar ch);
 bool InAnsi(const QString& text);
+// A stored text as shown: its access-key markers gone, "&&" read as "&".
+QString WithoutMnemonics(QString text);
 // Line ends: "\r\n" in the program's texts, "\n" in the controls.
 QString FromAnsiLines(const char* text);
 std::string ToAnsiLines(const QString& text);

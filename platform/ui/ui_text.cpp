@@ -81,3 +81,10 @@ std::string ToAnsiLines(const QString& text) {
     s.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return ToAnsi(s);
 }
+
+QString WithoutMnemonics(QString text) {
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}

@@ -1098,11 +1098,7 @@ void UIW_WINDOW::RemoveTitle() {
 void UiPushButton::SetEliding() {
     eliding = true;
     storedToolTip = toolTip();
-    QString t = text();
-    t.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    t.remove(QLatin1Char('&'));
-    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    full = t;
+    full = WithoutMnemonics(text());
     QSizePolicy policy = sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Ignored);
     setSizePolicy(policy);
