@@ -646,11 +646,33 @@ public:
     uchar CheckForEEPROMReady(); // 1 saved, 0 not
 
 private:
+    // The request whose answer a receive waits for: its code (a REQ_ code, or MSG_CTI with the
+    // CTI item and, where the answer names it, the memory number, mode or target sent; -1 for
+    // any). A complete message that plainly answers another request is passed over unread.
+    struct REQUEST {
+        uchar code;
+        uchar item = 0;
+        int which = -1;
+    };
+    static bool AnswersAnotherRequest(const REQUEST& request, const uchar* message, ushort length);
+    // Follows the framing of what DiscardInput drops, while `watching`, to notice a refusal
+    // (0x13) among it: the answer of a request that awaits none unless it is refused.
+    struct DROPPED {
+        bool watching = false;
+        bool refused = false;
+        uchar blockLeft = 0; // bytes of the current block still to come
+        uchar dataLeft = 0;  // as GetMessage counts a block's data, FINAL_BLOCK once complete
+        ushort length = 0;   // bytes of the current message so far
+        uchar code = 0;      // its first byte
+        void Take(uchar b);
+    };
+
     // Framing and deadlines.
     uchar SendMessage(uchar* data, uchar numBytes);
     uchar SendByte(uchar data, long delay);
     void DiscardInput();
     uchar GetMessage();
+    uchar ReceiveAnswer(const REQUEST& request);
     void StartTimeout(std::uint32_t timeout);
     uchar CheckTimeout();
     void SussPercentage();
@@ -662,9 +684,9 @@ private:
     uchar CtiQuery(uchar what, uchar which);
     uchar CtiSet(uchar what, const uchar* data, uchar length);
     uchar CtiSet(uchar what, uchar which, const uchar* data, uchar length);
-    uchar CtiReply(uchar sent);
-    uchar CtiReport(uchar sent, uchar item);
-    uchar CtiSetReply(uchar sent);
+    uchar CtiReply(uchar sent, const REQUEST& request);
+    uchar CtiReport(uchar sent, uchar item, int which = -1);
+    uchar CtiSetReply(uchar sent, uchar item, int which);
     void ActionMessage();
 
     // Sequences.
@@ -701,7 +723,8 @@ private:
     ushort receivePointer;
     uchar messageBuffer[2024];
     std::uint32_t timeoutTarget;
-    bool messageOverrun;  // the last message had more data than messageBuffer holds
+    bool messageOverrun; // the last message had more data than messageBuffer holds
+    DROPPED dropped;
     bool chargesReceived; // a counter reply was acted on during the last counter read
     // What the last ActionMessage acted on: the reply code (0 when the message was ignored)
     // and, for a CTI report, its item and the byte after it. A read succeeds only on the reply

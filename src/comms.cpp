@@ -132,6 +132,31 @@ void ORVEX_COMMS::DiscardInput() {
     // Bounded, so that a line that never falls silent cannot hold the request up.
     uchar b = 0;
     for (int n = 0; n < DISCARD_LIMIT && channel->RxByte(&b) == 1; ++n) {
+        if (dropped.watching) {
+            dropped.Take(b);
+        }
+    }
+}
+
+// Frames the dropped bytes as GetMessage would and notes a complete "not ready" among them.
+void ORVEX_COMMS::DROPPED::Take(uchar b) {
+    if (blockLeft == 0) {
+        if (b != 0 && (b & 0x7F) <= 3) {
+            dataLeft = b;
+            blockLeft = 3;
+        }
+        return;
+    }
+    --blockLeft;
+    if (dataLeft == FINAL_BLOCK) {
+        return; // padding after a message's last byte
+    }
+    if (length++ == 0) {
+        code = b;
+    }
+    if (--dataLeft == FINAL_BLOCK) {
+        refused = refused || code == RSP_NOT_READY;
+        length = 0;
     }
 }
 
@@ -191,6 +216,54 @@ uchar ORVEX_COMMS::GetMessage() {
         if (!got && channel != nullptr) {
             channel->WaitForInput(timeoutTarget);
         }
+    }
+}
+
+// Receives the answer to `request` under the deadline already started. A reply carries nothing
+// that ties it to its request, but its kind can show that it answers another one, given up
+// earlier or answered late: such a message is passed over unread, and the wait goes on.
+uchar ORVEX_COMMS::ReceiveAnswer(const REQUEST& request) {
+    for (;;) {
+        if (uchar r = GetMessage(); r != COMMS_OK) {
+            return r;
+        }
+        if (messageOverrun || !AnswersAnotherRequest(request, messageBuffer, receivePointer)) {
+            return COMMS_OK;
+        }
+    }
+}
+
+// Whether a complete message plainly answers another request than `request`: "ready" answers
+// only a status poll, each record only the read of that record, the EEPROM report only the
+// save, and a CTI report only an exchange of its item (of the memory, mode or target the
+// exchange names). Everything else ("not ready", acknowledgements, codes nobody knows) is
+// left to the request, as its sequence decides.
+bool ORVEX_COMMS::AnswersAnotherRequest(const REQUEST& request, const uchar* message,
+                                        ushort length) {
+    if (length == 0) {
+        return false;
+    }
+    switch (message[0]) {
+    case RSP_READY:
+        return request.code != REQ_STATUS;
+    case RSP_CHARGES:
+        return request.code != REQ_READ_CHARGES;
+    case RSP_EXTENSION:
+        return request.code != REQ_READ_EXTENSIONS;
+    case RSP_BASE:
+        return request.code != REQ_READ_BASE;
+    case RSP_EEPROM_SAVED:
+        return request.code != REQ_SAVE_EEPROM;
+    case MSG_CTI:
+        if (length < 3 || message[1] != CTI_REPORT) {
+            return false;
+        }
+        if (request.code != MSG_CTI || message[2] != request.item) {
+            return true;
+        }
+        return request.which >= 0 && (length < 4 || message[3] != request.which);
+    default:
+        return false;
     }
 }
 
@@ -385,7 +458,7 @@ uchar ORVEX_COMMS::CheckOrvex() {
         if (uchar r = SendMessage(messageBuffer, 3); r != COMMS_OK) {
             return r;
         }
-        if (GetMessage() == COMMS_OK) {
+        if (ReceiveAnswer({REQ_STATUS}) == COMMS_OK) {
             ActionMessage();
             if (orvexOK == 1) {
                 return COMMS_OK;
@@ -395,33 +468,33 @@ uchar ORVEX_COMMS::CheckOrvex() {
     return COMMS_NOT_READY;
 }
 
-// Ends a CTI exchange whose frame went out with result `sent`: the reply is received within
+// Ends a CTI exchange whose frame went out with result `sent`: its answer is received within
 // the deadline already started and acted on.
-uchar ORVEX_COMMS::CtiReply(uchar sent) {
+uchar ORVEX_COMMS::CtiReply(uchar sent, const REQUEST& request) {
     if (sent != COMMS_OK) {
         return sent;
     }
-    if (uchar r = GetMessage(); r != COMMS_OK) {
+    if (uchar r = ReceiveAnswer(request); r != COMMS_OK) {
         return r;
     }
     ActionMessage();
     return COMMS_OK;
 }
 
-// Ends a CTI query whose frame went out with result `sent`: like CtiReply, but only the report
-// of the item asked for answers it. Any other complete message ("not ready", a report too short
-// to act on) leaves the query unanswered: 252.
-uchar ORVEX_COMMS::CtiReport(uchar sent, uchar item) {
-    if (uchar r = CtiReply(sent); r != COMMS_OK) {
+// Ends a CTI query of `item` (of memory `which`) whose frame went out with result `sent`: only
+// its report answers it. Any other complete message ("not ready", a report too short to act
+// on) leaves the query unanswered: 252.
+uchar ORVEX_COMMS::CtiReport(uchar sent, uchar item, int which) {
+    if (uchar r = CtiReply(sent, {MSG_CTI, item, which}); r != COMMS_OK) {
         return r;
     }
     return actedCode == MSG_CTI && actedItem == item ? COMMS_OK : COMMS_NOT_READY;
 }
 
-// Ends a CTI set whose frame went out with result `sent`: any complete answer takes the value,
-// but "not ready" says the telephone system did not, and that is a failed try.
-uchar ORVEX_COMMS::CtiSetReply(uchar sent) {
-    if (uchar r = CtiReply(sent); r != COMMS_OK) {
+// Ends a CTI set of `item` to `which` whose frame went out with result `sent`: an answer takes
+// the value, but "not ready" says the telephone system did not, and that is a failed try.
+uchar ORVEX_COMMS::CtiSetReply(uchar sent, uchar item, int which) {
+    if (uchar r = CtiReply(sent, {MSG_CTI, item, which}); r != COMMS_OK) {
         return r;
     }
     return actedCode == RSP_NOT_READY ? COMMS_NOT_READY : COMMS_OK;
@@ -435,7 +508,7 @@ uchar ORVEX_COMMS::GetDayNight() {
 uchar ORVEX_COMMS::SetDayNight() {
     const uchar mode = thisData->GetDay() == 1 ? 0 : 1;
     StartTimeout(CTI_TIMEOUT);
-    return CtiSetReply(CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1));
+    return CtiSetReply(CtiSet(CTI_ITEM_DAYNIGHT, &mode, 1), CTI_ITEM_DAYNIGHT, mode);
 }
 
 uchar ORVEX_COMMS::LocalGetAlarm() {
@@ -453,14 +526,12 @@ uchar ORVEX_COMMS::LocalSetAlarm() {
         }
     }
     StartTimeout(CTI_TIMEOUT);
-    return CtiSetReply(CtiSet(CTI_ITEM_ALARM, &target, 1));
+    return CtiSetReply(CtiSet(CTI_ITEM_ALARM, &target, 1), CTI_ITEM_ALARM, target);
 }
 
 uchar ORVEX_COMMS::LocalGetMemory(uchar thisMemory) {
     StartTimeout(CTI_TIMEOUT);
-    const uchar r = CtiReport(CtiQuery(CTI_ITEM_MEMORY, thisMemory), CTI_ITEM_MEMORY);
-    // A report on another memory was stored there, but this one is still unread.
-    return r == COMMS_OK && actedValue != thisMemory ? COMMS_NOT_READY : r;
+    return CtiReport(CtiQuery(CTI_ITEM_MEMORY, thisMemory), CTI_ITEM_MEMORY, thisMemory);
 }
 
 uchar ORVEX_COMMS::LocalSetMemory(uchar thisMemory) {
@@ -471,7 +542,8 @@ uchar ORVEX_COMMS::LocalSetMemory(uchar thisMemory) {
     const uchar n = tempBuff[0];
     const uchar bytes = n != 0 ? static_cast<uchar>(n / 2 + 6) : 5;
     StartTimeout(CTI_TIMEOUT);
-    return CtiSetReply(CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes));
+    return CtiSetReply(CtiSet(CTI_ITEM_MEMORY_WRITE, thisMemory, tempBuff, bytes),
+                       CTI_ITEM_MEMORY_WRITE, thisMemory);
 }
 
 uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
@@ -488,7 +560,7 @@ uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
         if (uchar r = SendMessage(messageBuffer, 1); r != COMMS_OK) {
             return r;
         }
-        result = GetMessage();
+        result = ReceiveAnswer({REQ_READ_BASE});
         if (result == COMMS_OK) {
             ActionMessage();
             if (actedCode == RSP_BASE) {
@@ -518,9 +590,18 @@ uchar ORVEX_COMMS::LocalSetBaseConfiguration() {
     if (uchar r = SendMessage(messageBuffer, 1 + sizeof configuration.confBuff); r != COMMS_OK) {
         return r;
     }
-    // Request 9 awaits no answer; whatever answer it gets before the alarm set goes out is
-    // dropped then, and the alarm set is answered by its own report.
-    return LocalSetAlarm();
+    // Request 9 awaits no answer: a telephone system that takes the record says nothing, one
+    // that refuses it says "not ready". Such a refusal that comes before the alarm set's
+    // answer is seen, whether it waits on the line when the alarm set goes out or arrives in
+    // its place; either ends the write as a failed try. Nothing waits for it on its own.
+    dropped = DROPPED{};
+    dropped.watching = true;
+    const uchar result = LocalSetAlarm();
+    dropped.watching = false;
+    if (dropped.refused && result == COMMS_OK) {
+        return COMMS_NOT_READY;
+    }
+    return result;
 }
 
 uchar ORVEX_COMMS::LocalGetExtensionConfiguration() {
@@ -542,7 +623,7 @@ uchar ORVEX_COMMS::LocalGetExtensionConfiguration() {
     for (int record = 0; record < EXTENSIONS; ++record) {
         StartTimeout(RECORD_TIMEOUT);
         // Either way the records received so far stay decoded.
-        if (uchar r = GetMessage(); r != COMMS_OK) {
+        if (uchar r = ReceiveAnswer({REQ_READ_EXTENSIONS}); r != COMMS_OK) {
             return r;
         }
         ActionMessage();
@@ -570,7 +651,7 @@ uchar ORVEX_COMMS::LocalSetExtensionConfiguration(uchar thisExtension) {
             return r;
         }
         StartTimeout(RECORD_TIMEOUT);
-        result = GetMessage();
+        result = ReceiveAnswer({REQ_WRITE_EXTENSION});
         if (result == COMMS_OK) {
             orvexOK = 0;
             ActionMessage();
@@ -594,7 +675,7 @@ uchar ORVEX_COMMS::LocalGetCostInformation() {
             return r;
         }
         StartTimeout(RECORD_TIMEOUT);
-        result = GetMessage();
+        result = ReceiveAnswer({REQ_READ_CHARGES});
         if (result == COMMS_OK) {
             orvexOK = 0;
             ActionMessage();

@@ -166,4 +166,54 @@ TEST_F(LinkCommandTest, LateStatusRepliesAnswerNoLaterRequest) {
     EXPECT_EQ(sim->extension(0, 4)[1], 3);
 }
 
+// A telephone system that refuses the base record ("not ready") every time keeps its old one:
+// the write is a failed attempt, retried once without a word, then the question; nothing is
+// saved.
+TEST_F(LinkCommandTest, ABaseRecordRefusedEveryTimeFailsTheWrite) {
+    Build();
+    ui_test::Reset();
+    ui_test::AnswerMessageBoxes({MSG_ANSWER_CANCEL});
+    sim->refuse({9}, 0, 1 << 30);
+    confData->SetNational(44);
+    Command(CMD_PBX_WRITE);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, Error(1));
+    EXPECT_EQ(Count(*sim, pbxsim::Bytes{12}), 0);
+    EXPECT_EQ(sim->saves(), 0);
+    EXPECT_EQ(sim->base(0)[94], pbxsim::Simulator::factoryBase()[94]);
+}
+
+// The READY of the first status poll comes late, after the last block of a request that the
+// telephone system refuses. It is no answer to that request; the refusal is seen, and the
+// write ends with the night set holding what the window holds and the day set untouched.
+class LateReadyTest : public LinkCommandTest {
+protected:
+    // `landsAt`: requests after the first poll until the refused one (poll, day/night set,
+    // base record, alarm set, day/night set, record of 21).
+    void WriteWithTheReadyBeforeARefusal(const pbxsim::Bytes& refused, int landsAt) {
+        NightSelectedDayInTheTelephoneSystem();
+        ui_test::AnswerMessageBoxes({MSG_ANSWER_CANCEL});
+        sim->addFault({FaultKind::HeldBefore, 0x12, 0, 1, landsAt});
+        sim->refuse(refused);
+        confData->SetNational(44);
+        confData->SetBarring(0, 3);
+        Command(CMD_PBX_WRITE);
+        // The refused attempt was retried without a word, and the retry wrote it all.
+        EXPECT_EQ(Boxes().size(), 0u);
+        EXPECT_EQ(sim->saves(), 1);
+        EXPECT_EQ(sim->base(1)[94], 44);
+        EXPECT_EQ(sim->extension(1, 0)[1], 3);
+        EXPECT_EQ(sim->base(0), pbxsim::Simulator::factoryBase());
+        EXPECT_EQ(sim->extension(0, 0), pbxsim::Simulator::factoryExtension(0));
+    }
+};
+
+TEST_F(LateReadyTest, ARefusedDayNightSetIsNoSuccess) {
+    WriteWithTheReadyBeforeARefusal({0xCC, 5, 7}, 2);
+}
+
+TEST_F(LateReadyTest, ARefusedExtensionRecordIsWrittenAgain) {
+    WriteWithTheReadyBeforeARefusal({7}, 6);
+}
+
 } // namespace

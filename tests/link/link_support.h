@@ -58,6 +58,13 @@ struct ORVEX_COMMS_PROBE {
         c.ActionMessage();
     }
     void ActOnReceived() { c.ActionMessage(); }
+    uchar Poll() { return c.CheckOrvex(); }
+    // Whether `message` plainly answers another request than `code` (for a CTI exchange:
+    // of `item`, naming `which`).
+    static bool AnswersAnother(uchar code, uchar item, int which, const Bytes& message) {
+        return ORVEX_COMMS::AnswersAnotherRequest({code, item, which}, message.data(),
+                                                  static_cast<ushort>(message.size()));
+    }
     Bytes Encode(const char* text, uchar length) {
         uchar out[16];
         std::memset(out, 0xEE, sizeof out);

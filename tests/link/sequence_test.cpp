@@ -145,16 +145,22 @@ TEST_F(Sequences, CtiQueriesSucceedOnlyOnTheirOwnReport) {
     sim->addFault({FaultKind::NotReady, 0xCC, 0, 1, 0});
     EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_NOT_READY);
     EXPECT_EQ(data.GetDay(), 1);
-    // Answered by the alarm report instead.
+    // Only the alarm report comes: it answers another query, so it is passed over and the
+    // query waits out its deadline.
     sim->expect({0xCC, 6, 7, 0xFF}, {{0xCC, 8, 5, 0, 0xFF}});
-    EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_NOT_READY);
+    EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_TIMEOUT);
     EXPECT_EQ(data.GetDay(), 1);
-    // A memory query answered with the report of another memory: that one is stored, the one
-    // asked for is still unread.
+    // A memory query answered with the report of another memory: neither is stored.
     sim->expect({0xCC, 6, 3, 9, 0xFF}, {{0xCC, 8, 3, 10, 2, 0x47, 0, 0xFF, 0, 0, 0xFF}});
-    EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_NOT_READY);
-    EXPECT_STREQ(data.GetMemoryDigit(10), "47");
+    EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_TIMEOUT);
+    EXPECT_STREQ(data.GetMemoryDigit(10), "");
     EXPECT_STREQ(data.GetMemoryDigit(9), "");
+    // The same report followed by its own: the own one answers.
+    sim->expect({0xCC, 6, 3, 9, 0xFF}, {{0xCC, 8, 3, 10, 2, 0x47, 0, 0xFF, 0, 0, 0xFF},
+                                        {0xCC, 8, 3, 9, 2, 0x38, 0, 0xFF, 0, 0, 0xFF}});
+    EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_OK);
+    EXPECT_STREQ(data.GetMemoryDigit(9), "38");
+    EXPECT_STREQ(data.GetMemoryDigit(10), "");
     sim->expect({0xCC, 6, 3, 9, 0xFF}, {{0x13}});
     EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_NOT_READY);
     // Its own report, even one that changes nothing, answers the query.

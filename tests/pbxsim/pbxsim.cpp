@@ -181,6 +181,27 @@ void Simulator::hangUp() {
     wake();
 }
 
+void Simulator::refuse(Bytes prefix, int skip, int count) {
+    std::lock_guard lock(mutex_);
+    refusals_.push_back(Refusal{std::move(prefix), skip, count});
+}
+
+bool Simulator::refused(const Bytes& msg) {
+    for (Refusal& r : refusals_) {
+        if (r.count == 0 || msg.size() < r.prefix.size() ||
+            !std::equal(r.prefix.begin(), r.prefix.end(), msg.begin())) {
+            continue;
+        }
+        if (r.skip > 0) {
+            --r.skip;
+            continue;
+        }
+        --r.count;
+        return true;
+    }
+    return false;
+}
+
 void Simulator::addFault(const Fault& fault) {
     std::lock_guard lock(mutex_);
     faults_.push_back(fault);
@@ -433,6 +454,9 @@ void Simulator::onMessage(const Bytes& msg) {
         for (auto& r : replies) {
             reply(r);
         }
+    } else if (refused(msg)) {
+        logMessage("refused", msg);
+        reply({kNotReady});
     } else {
         answer(msg);
     }

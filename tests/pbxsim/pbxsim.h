@@ -83,6 +83,10 @@ public:
     // Faults.
     void addFault(const Fault& fault);
     void setNotReady(int replies) { addFault({FaultKind::NotReady, 0x12, 0, replies, 0}); }
+    // Refuses `count` requests that start with `prefix`, after letting `skip` such requests
+    // through: the request is not carried out and answered "not ready" (0x13), a reply that
+    // the faults above may hit like any other.
+    void refuse(Bytes prefix, int skip = 0, int count = 1);
     void hangUp(); // close the line now
 
     // Exact conversations: the next request must be `request` (the message bytes, without
@@ -133,6 +137,7 @@ private:
     void onByte(std::uint8_t b);
     void onMessage(const Bytes& msg);
     void answer(const Bytes& msg);
+    bool refused(const Bytes& msg);
     void reply(Bytes msg, bool save = false, std::uint64_t delayNs = 0);
     void queueFramed(const Bytes& msg, std::uint64_t at, bool save);
     void wake();
@@ -170,6 +175,12 @@ private:
     std::deque<Out> out_;
     std::uint64_t lineFreeAt_ = 0;
     std::vector<Fault> faults_;
+    struct Refusal {
+        Bytes prefix;
+        int skip = 0;
+        int count = 0;
+    };
+    std::vector<Refusal> refusals_;
     std::deque<std::pair<Bytes, std::vector<Bytes>>> expected_;
     std::vector<std::string> problems_;
     std::vector<Bytes> requests_;
