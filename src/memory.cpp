@@ -27,6 +27,10 @@ constexpr int MSG_CONTINUE = 16;
 constexpr int MSG_SETUP_TITLE = 17;
 constexpr int MSG_DIGITS_REFUSED = 31;
 
+// Words of "MSGControl" for the configuration selected.
+constexpr int MSG_DAY = 0;
+constexpr int MSG_NIGHT = 1;
+
 // Words of "MSGMEMREPORT".
 constexpr int WORD_BARRED = 0;
 constexpr int WORD_DIAL = 1;
@@ -129,6 +133,16 @@ ORVEX_MEMORY::ORVEX_MEMORY()
     reportMelody = options->Get("GRP_FILTER")->Get<UIW_BUTTON>("CHK_MELODY");
     reportReject = options->Get("GRP_FILTER")->Get<UIW_BUTTON>("CHK_REJECT");
     sortDial = options->Get("GRP_SORT")->Get<UIW_BUTTON>("BTN_DIALCODE");
+
+    // The barring, may-use, automatic-call and ring settings belong to the configuration the
+    // main window has selected; the title says which, as the status line does.
+    {
+        const ZIL_LANGUAGE modes("MSGControl");
+        const std::string title =
+            std::string(modes.GetMessage(confData->GetDay() == 1 ? MSG_DAY : MSG_NIGHT)) + ": " +
+            TitleGet();
+        TitleSet(title.c_str());
+    }
 
     // Fixed pitch, so that the report's columns line up.
     textPtr->SetFont(3);

@@ -15,6 +15,7 @@ constexpr int MSG_NO_ANSWER_ZERO = 27;
 constexpr int MSG_BUSY_THREE = 28;
 constexpr int MSG_NO_ANSWER_THREE = 29;
 constexpr int MSG_MAKE_ALWAYS = 30;
+constexpr int MSG_RINGS_RANGE = 40;
 
 // Forwarding types of the configuration image; 3 and above count the rings.
 constexpr uchar REDIRECT_NONE = 0;
@@ -115,6 +116,16 @@ EVENT_TYPE ORVEX_REDIRECT::ActionOK(const UI_EVENT& event) {
     // Only the modal message boxes run until a new help system is in place.
     delete helpSystem;
     helpSystem = nullptr;
+
+    // Rings below the range (or none) cannot be stored as such: the field is corrected to the
+    // nearest number of rings where the user sees it, and nothing is stored until OK comes with
+    // the value shown.
+    if (redirectAfter->IsSelected() && !redirectRings->InRange()) {
+        redirectRings->DataGet();
+        Report(MSG_BUTTONS_OK, MSG_SETUP_TITLE, MSG_RINGS_RANGE);
+        helpSystem = new UI_HELP_SYSTEM(_fileName);
+        return event.type;
+    }
 
     const std::string typed = redirectNumber->DataGet();
     if (confData->SetRedirectNumber(thisExtension, typed.c_str()) == REFUSED) {

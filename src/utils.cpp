@@ -443,9 +443,13 @@ EVENT_TYPE ORVEX_PRINT::ActionPrint(const UI_EVENT& event) {
             failure = toPrinter ? MSG_PRINT_NOT_STARTED : MSG_FILE_NOT_WRITTEN;
         }
     }
-    if (failure)
+    if (failure) {
+        // The dialog stays with everything the user set, so that another output or name can be
+        // tried at once (the message itself suggests printing into a file).
         errorSystem->ReportError(MSG_BUTTONS_OK, errorMsgTable->GetMessage(MSG_ERROR_TITLE),
                                  errorMsgTable->GetMessage(failure));
+        return event.type;
+    }
     // This dialog closes, whatever window is in front by now.
     windowManager->Close(this);
     return event.type;

@@ -273,9 +273,16 @@ const char* UIW_TEXT::DataGet() {
 
 void UIW_TEXT::DataSet(const char* text) {
     QString t = FromAnsiLines(text);
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
         plain->setPlainText(t);
-    else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        // Cut to the maximum length, as a one-line field cuts what it is given; the document's
+        // own line ends count (a lone CR or LF also becomes CR LF when the text is read).
+        const int most = widget->property("maxLength").toInt();
+        if (most > 0 && LengthAsLines(plain->toPlainText()) > most)
+            plain->setPlainText(HeadAsLines(plain->toPlainText(), most));
+        return;
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(widget))
         rich->setPlainText(t);
 }
 
@@ -309,6 +316,9 @@ int UIW_INTEGER::DataGet() const {
 
 void UIW_INTEGER::DataSet(int value) {
     static_cast<QSpinBox*>(widget)->setValue(value);
+}
+bool UIW_INTEGER::InRange() const {
+    return static_cast<QSpinBox*>(widget)->hasAcceptableInput();
 }
 int UIW_INTEGER::Minimum() const {
     return static_cast<QSpinBox*>(widget)->minimum();

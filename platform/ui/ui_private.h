@@ -46,6 +46,10 @@ QString WithoutMnemonics(QString text);
 // Line ends: "\r\n" in the program's texts, "\n" in the controls.
 QString FromAnsiLines(const char* text);
 std::string ToAnsiLines(const QString& text);
+// The length of a control's text as the program reads it: a line end counts two (CR LF).
+qsizetype LengthAsLines(const QString& text);
+// The longest head of a control's text whose LengthAsLines is at most `room`.
+QString HeadAsLines(const QString& text, qsizetype room);
 
 struct UI_PRIVATE {
     // Depth of layer code running inside a handler or a Qt event; no window is deleted while it

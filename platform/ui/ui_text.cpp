@@ -82,6 +82,22 @@ std::string ToAnsiLines(const QString& text) {
     return ToAnsi(s);
 }
 
+qsizetype LengthAsLines(const QString& text) {
+    return text.size() + text.count(QLatin1Char('\n'));
+}
+
+QString HeadAsLines(const QString& text, qsizetype room) {
+    qsizetype used = 0;
+    qsizetype n = 0;
+    for (; n < text.size(); ++n) {
+        const qsizetype cost = text.at(n) == QLatin1Char('\n') ? 2 : 1;
+        if (used + cost > room)
+            break;
+        used += cost;
+    }
+    return text.left(n);
+}
+
 QString WithoutMnemonics(QString text) {
     text.replace(QLatin1String("&&"), QLatin1String("\x01"));
     text.remove(QLatin1Char('&'));

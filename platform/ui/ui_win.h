@@ -53,6 +53,8 @@
 //   closes the help viewer.
 // - Characters that Windows-1252 cannot hold are refused as they are typed or pasted into a
 //   field (the program keeps one byte per character), besides a field's own typedCharacters.
+//   A multi-line field takes no more than its stored "maxLength" (a line end counting two, as
+//   CR LF), whether typed or pasted, as a one-line field takes no more than its maxLength.
 #pragma once
 
 #include <cstdint>
@@ -278,9 +280,9 @@ public:
 class UIW_TEXT : public UI_WINDOW_OBJECT {
 public:
     UIW_TEXT(const char* name, QWidget* widget);
-    const char* DataGet(); // line ends as "\r\n"
-    void DataSet(const char* text);
-    void SetInsertMode(bool) {} // no meaning here; kept for the program's calls
+    const char* DataGet();          // line ends as "\r\n"
+    void DataSet(const char* text); // cut to the stored "maxLength", a line end counting two
+    void SetInsertMode(bool) {}     // no meaning here; kept for the program's calls
 };
 
 class UIW_PROMPT : public UI_WINDOW_OBJECT {
@@ -293,8 +295,12 @@ public:
 class UIW_INTEGER : public UI_WINDOW_OBJECT {
 public:
     UIW_INTEGER(const char* name, QWidget* widget);
+    // The value shown; a text that is not a value of the range (a number below it, an empty
+    // field) is first corrected in the field as its stored "correctionMode" says.
     int DataGet() const;
     void DataSet(int value); // kept within the stored range
+    // Whether the text shown is a value of the range, as it stands (nothing is corrected).
+    bool InRange() const;
     int Minimum() const;
     int Maximum() const;
 };

@@ -31,6 +31,7 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QValidator>
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 int UI_PRIVATE::depth = 0;
@@ -128,7 +130,10 @@ private:
 };
 
 // A multi-line field: typed, pasted or dropped text that Windows-1252 cannot hold is refused
-// whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a tab.
+// whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a tab. With a
+// "maxLength" the field takes no more characters than that, counted as the program reads the
+// text (a line end is CR LF, two): a key that would pass it is refused, a paste or drop keeps
+// the part that fits, as a one-line field does.
 class UiPlainText : public QPlainTextEdit {
 public:
     explicit UiPlainText(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
@@ -136,7 +141,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
-            if (!isReadOnly())
+            if (!isReadOnly() && Room() >= 1)
                 insertPlainText(QStringLiteral("\t"));
             event->accept();
             return;
@@ -145,14 +150,23 @@ protected:
             event->accept();
             return;
         }
+        if (!isReadOnly() && LengthAsLines(Typed(event)) > Room()) {
+            event->accept();
+            return;
+        }
         QPlainTextEdit::keyPressEvent(event);
     }
     void inputMethodEvent(QInputMethodEvent* event) override {
-        if (InAnsi(event->commitString())) {
+        QString commit = event->commitString();
+        if (!InAnsi(commit))
+            commit.clear();
+        commit = HeadAsLines(commit, Room());
+        if (commit == event->commitString()) {
             QPlainTextEdit::inputMethodEvent(event);
             return;
         }
         QInputMethodEvent kept(event->preeditString(), event->attributes());
+        kept.setCommitString(commit);
         QPlainTextEdit::inputMethodEvent(&kept);
     }
     bool canInsertFromMimeData(const QMimeData* source) const override {
@@ -160,8 +174,44 @@ protected:
                QPlainTextEdit::canInsertFromMimeData(source);
     }
     void insertFromMimeData(const QMimeData* source) override {
-        if (source->hasText() && InAnsi(source->text()))
+        if (!source->hasText() || !InAnsi(source->text()))
+            return;
+        if (MaxLength() <= 0) {
             QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QString text = source->text();
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QString head = HeadAsLines(text, Room());
+        if (head.isEmpty())
+            return;
+        QMimeData fitting;
+        fitting.setText(head);
+        QPlainTextEdit::insertFromMimeData(&fitting);
+    }
+
+private:
+    int MaxLength() const { return property("maxLength").toInt(); }
+    // How many characters may still go in place of the selection; no limit: a large number.
+    qsizetype Room() const {
+        const int most = MaxLength();
+        if (most <= 0)
+            return std::numeric_limits<int>::max();
+        const QTextCursor cursor = textCursor();
+        QString rest = toPlainText();
+        rest.remove(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+        return std::max<qsizetype>(0, most - LengthAsLines(rest));
+    }
+    // What a key puts into the text: a line end for Enter, else the characters it types.
+    static QString Typed(const QKeyEvent* event) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            return QStringLiteral("\n");
+        const QString text = event->text();
+        if (text.isEmpty() || (text.at(0).unicode() < 0x20 && text.at(0) != QLatin1Char('\t')) ||
+            text.at(0).unicode() == 0x7f)
+            return {};
+        return text;
     }
 };
 
@@ -778,7 +828,8 @@ bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress && dynamic_cast<UIW_INTEGER*>(field)) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                static_cast<QSpinBox*>(field->Widget())->interpretText();
+                // The text goes uncorrected to the handler, which may tell a number out of
+                // range (InRange); reading the value (DataGet) corrects it.
                 Enter(field);
                 return true;
             }

@@ -4,8 +4,13 @@
 #include "fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -82,15 +87,81 @@ TEST_F(PrefTest, PasswordRules) {
     }
 }
 
-TEST_F(PrefTest, PasswordFieldsShowNothingOfWhatIsTyped) {
+// Typed by keyboard, each character of a password shows as one mark, never as itself, so that
+// the user can tell what is still in the field after message 24.
+TEST_F(PrefTest, PasswordFieldsShowAMarkPerCharacterTyped) {
     Build();
     ORVEX_PREF* window = Open();
+    window->Get<UIW_NOTEBOOK>("PREF_NOTEBOOK")->ShowPage(1);
     for (const char* name : {"PASSWORD", "NEW_PASSWORD"}) {
+        SCOPED_TRACE(name);
         UIW_STRING* field = Field(window, "PASSWORD_PAGE", name);
-        EXPECT_EQ(field->MaxLength(), 20) << name;
-        field->DataSet("secret");
+        EXPECT_EQ(field->MaxLength(), 20);
+        auto* line = static_cast<QLineEdit*>(field->Widget());
+        line->setFocus();
+        QTest::keyClicks(line, "secret");
+        QTest::keyClick(line, Qt::Key_Backspace);
+        EXPECT_STREQ(field->DataGet(), "secre");
         // The field's displayed text, as a screen reader or a screenshot would get it.
-        EXPECT_EQ(field->Widget()->property("displayText").toString(), QString()) << name;
+        const QString shown = line->displayText();
+        ASSERT_EQ(shown.size(), 5);
+        EXPECT_EQ(shown, QString(5, shown.at(0)));
+        EXPECT_FALSE(QStringLiteral("secret").contains(shown.at(0)));
+    }
+}
+
+// The country code field takes digits only, typed or pasted; the range rule stays: a number
+// above 65535 is refused with message 23 and 49 stored.
+TEST_F(PrefTest, CountryCodeTakesDigitsOnly) {
+    struct Case {
+        const char* what;
+        std::function<void(QLineEdit*)> edit;
+        const char* shown;
+        ushort stored;
+        bool message; // 23
+    };
+    const Case cases[] = {
+        {"4a3 typed", [](QLineEdit* f) { QTest::keyClicks(f, "4a3"); }, "43", 43, false},
+        {"blank and sign typed", [](QLineEdit* f) { QTest::keyClicks(f, " -4+4."); }, "44", 44,
+         false},
+        {"4a3 pasted",
+         [](QLineEdit* f) {
+             QTest::keyClicks(f, "3");
+             QApplication::clipboard()->setText(QStringLiteral("4a3"));
+             QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+         },
+         "3", 3, false},
+        {"digits pasted",
+         [](QLineEdit* f) {
+             QApplication::clipboard()->setText(QStringLiteral("352"));
+             QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+         },
+         "352", 352, false},
+        {"99999 typed", [](QLineEdit* f) { QTest::keyClicks(f, "99999"); }, "99999", 49, true},
+    };
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        confData->SetNational(1);
+        Boxes().clear();
+        ORVEX_PREF* window = Open();
+        ASSERT_NE(window, nullptr);
+        window->Get<UIW_NOTEBOOK>("PREF_NOTEBOOK")->ShowPage(2);
+        UIW_STRING* field = Field(window, "FIELD_4098", "NAT_CODE");
+        auto* line = static_cast<QLineEdit*>(field->Widget());
+        line->setFocus();
+        line->selectAll();
+        c.edit(line);
+        EXPECT_STREQ(field->DataGet(), c.shown);
+        ui_test::AnswerMessageBoxes({MSG_ANSWER_OK});
+        QTest::keyClick(line, Qt::Key_Return);
+        ui_test::Settle();
+        EXPECT_EQ(confData->GetNational(), c.stored);
+        if (c.message)
+            EXPECT_EQ(Shown(), std::vector<std::string>{Error(23)});
+        else
+            EXPECT_TRUE(Boxes().empty());
+        EXPECT_FALSE(Open(window));
     }
 }
 

@@ -258,23 +258,27 @@ TEST_F(PrintTest, closingByTheFramePrintsNothingAndLeavesFilesAlone) {
     EXPECT_TRUE(ui_test::MessageBoxes().empty());
 }
 
-TEST_F(PrintTest, anOutputThatCannotBeMadeIsReportedAndTheDialogCloses) {
+// A failed output is reported, and the dialog stays with everything the user set, so that the
+// file the message suggests can be chosen at once; that print then closes the dialog.
+TEST_F(PrintTest, anOutputThatCannotBeMadeIsReportedAndTheDialogKeepsWhatWasSet) {
     struct Case {
         const char* output;
         const char* file;
         ui_test::PRINTER_ANSWER queue;
         const char* message; // start of the text shown
         bool begun;
+        const char* chosen; // as Chosen() reads it
     };
     const Case cases[] = {
-        {"TEXT", "", ui_test::PRINTER_ACCEPTS, "The file could not be written.", false},
+        {"TEXT", "", ui_test::PRINTER_ACCEPTS, "The file could not be written.", false, "T"},
         {"TEXT", "no/such/dir/x.txt", ui_test::PRINTER_ACCEPTS, "The file could not be written.",
-         false},
-        {"POSTSCRIPT", "", ui_test::PRINTER_ACCEPTS, "The file could not be written.", false},
+         false, "T"},
+        {"POSTSCRIPT", "", ui_test::PRINTER_ACCEPTS, "The file could not be written.", false, "S"},
         {"POSTSCRIPT", "no/such/dir/x.ps", ui_test::PRINTER_ACCEPTS,
-         "The file could not be written.", false},
-        {"PRINTER", "", ui_test::PRINTER_MISSING, "The print job could not be started.", false},
-        {"PRINTER", "", ui_test::PRINTER_FAILS, "The print job could not be started.", true},
+         "The file could not be written.", false, "S"},
+        {"PRINTER", "", ui_test::PRINTER_MISSING, "The print job could not be started.", false,
+         "P"},
+        {"PRINTER", "", ui_test::PRINTER_FAILS, "The print job could not be started.", true, "P"},
     };
     ZIL_LANGUAGE errors("MSGError");
     for (const Case& c : cases) {
@@ -282,8 +286,9 @@ TEST_F(PrintTest, anOutputThatCannotBeMadeIsReportedAndTheDialogCloses) {
         ui_test::Reset();
         ui_test::AnswerPrintJobs({c.queue});
         ORVEX_PRINT* dialog = Open(std::make_shared<std::string>("report\r\n"));
+        Header(dialog)->DataSet("Head\r\n");
         PrintTo(dialog, c.output, c.file);
-        EXPECT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(dialog));
+        ASSERT_TRUE(UI_WINDOW_OBJECT::windowManager->Holds(dialog));
         ASSERT_EQ(ui_test::MessageBoxes().size(), 1u);
         const ui_test::MESSAGE_BOX& box = ui_test::MessageBoxes()[0];
         EXPECT_EQ(box.text.rfind(c.message, 0), 0u) << box.text;
@@ -298,6 +303,15 @@ TEST_F(PrintTest, anOutputThatCannotBeMadeIsReportedAndTheDialogCloses) {
             EXPECT_EQ(job.pages.empty(), !c.begun);
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+        EXPECT_EQ(Chosen(dialog), c.chosen);
+        EXPECT_STREQ(FileName(dialog)->DataGet(), c.file);
+        EXPECT_STREQ(Header(dialog)->DataGet(), "Head\r\n");
+
+        PrintTo(dialog, "TEXT", "report.txt");
+        EXPECT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(dialog));
+        EXPECT_EQ(ui_test::MessageBoxes().size(), 1u);
+        EXPECT_EQ(Contents("report.txt"), "Head\r\nreport\r\n");
+        std::filesystem::remove("report.txt");
         UI_WINDOW_OBJECT::windowManager->Teardown();
     }
 }

@@ -180,6 +180,28 @@ TEST_F(MemoryTest, opensOnMemory301WithItsDataAndTheDefaultReport) {
                         "310  Star                             *#                     (dial)\r\n");
 }
 
+// The title names the configuration whose memory settings the window edits, in the words of
+// the main window's status line; the window's own title follows them.
+TEST_F(MemoryTest, titleNamesTheConfigurationSelected) {
+    ZIL_LANGUAGE modes("MSGControl");
+    for (bool night : {false, true}) {
+        SCOPED_TRACE(night ? "night" : "day");
+        if (night)
+            confData->SetNight();
+        else
+            confData->SetDay();
+        Open();
+        const std::string title = window->TitleGet();
+        const std::string word = modes.GetMessage(night ? 1 : 0);
+        EXPECT_EQ(title, word + ": Speed-dial memories");
+        EXPECT_EQ(window->Widget()->windowTitle().toStdString(), title);
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        ui_test::Settle();
+        receiver = new Receiver;
+        UI_WINDOW_OBJECT::windowManager->Add(receiver);
+    }
+}
+
 TEST_F(MemoryTest, movingWrapsAroundAndCommitsDigitsAndName) {
     Open();
     Type("MEMORY_DIGITS", "0891234");

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QSpinBox>
+#include <QTest>
 #include <QWidget>
 
 #include <cstring>
@@ -143,6 +145,41 @@ TEST_F(ParameterControlTest, ForwardingReachesTheTelephoneSystemAsTheWindowSays)
     Command(CMD_PBX_WRITE);
     EXPECT_EQ(sim->extension(0, 1)[24], 4);
     EXPECT_EQ(sim->extension(0, 1)[25], 255);
+}
+
+// Rings read from the telephone system, then typed below the range: Enter corrects the field to
+// 3 with a message, the next Enter keeps the 3 shown, and 3 is what the telephone system gets.
+// Record bytes 24 (target extension 20 + value) and 25 (rings) carry forwarding on no answer.
+TEST_F(ParameterControlTest, RingsTypedBelowTheRangeReachTheTelephoneSystemAsShown) {
+    pbxsim::ExtensionRecord record = pbxsim::Simulator::factoryExtension(1);
+    record[24] = 4;
+    record[25] = 5;
+    sim->setExtension(0, 1, record);
+    Build();
+    Command(CMD_PBX_READ);
+    ASSERT_EQ(confData->GetRedirectType(1), 5);
+    Press(PanelButton(1, "SETTINGS"));
+    Press(ParaButton("REDIRECT"));
+    auto* rings = static_cast<QSpinBox*>(
+        OnPage("REDIRECT_NOTEBOOK", "REDIRECT_PAGE", "OPTION")->Get("RINGS")->Widget());
+    EXPECT_EQ(rings->text(), "5");
+    rings->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(rings, "2");
+    Boxes().clear();
+    QTest::keyClick(rings, Qt::Key_Return);
+    ui_test::Settle();
+    ASSERT_STREQ(Front()->Name(), "ORVEX_REDIRECTION");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, Error(40));
+    EXPECT_EQ(rings->text(), "3");
+    QTest::keyClick(rings, Qt::Key_Return);
+    ui_test::Settle();
+    ASSERT_STREQ(Front()->Name(), "PARA_SETUP");
+    PressOk();
+    Command(CMD_PBX_WRITE);
+    EXPECT_EQ(confData->GetRedirectType(1), 3);
+    EXPECT_EQ(sim->extension(0, 1)[24], 4);
+    EXPECT_EQ(sim->extension(0, 1)[25], 3);
 }
 
 TEST_F(ParameterControlTest, ClosingTheParameterWindowWithoutOkUndoesItsSubWindows) {

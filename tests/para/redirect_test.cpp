@@ -3,6 +3,11 @@
 // question 30, and what stays stored after each answer.
 #include "fixture.h"
 
+#include <QApplication>
+#include <QSpinBox>
+#include <QTest>
+
+#include <functional>
 #include <string>
 
 namespace {
@@ -225,6 +230,79 @@ TEST_F(RedirectTest, HelpSystemIsBackAfterOk) {
     ASSERT_NE(UI_WINDOW_OBJECT::helpSystem, nullptr);
     Click(window->Get("buttonHelp"));
     EXPECT_EQ(ui_test::HelpTopics(), std::vector<std::string>{"ORVEX_REDIRECTION"});
+}
+
+// Rings typed below the range, or none, are never replaced unseen: Enter corrects the field to 3
+// with message 40 naming the range and stores nothing; the next Enter stores the 3 shown. Leaving
+// the field corrects it at once; more than 255 cannot be typed.
+TEST_F(RedirectTest, RingsOutOfRangeAreCorrectedWhereTheUserSeesThem) {
+    struct Case {
+        const char* what;
+        std::function<void(QSpinBox*)> type;
+        const char* typed; // what the field shows before Enter
+        bool message;      // the first Enter is refused with message 40 and the field corrected
+        uchar stored;
+    };
+    const Case cases[] = {
+        {"2 typed", [](QSpinBox* f) { QTest::keyClicks(f, "2"); }, "2", true, 3},
+        {"emptied", [](QSpinBox* f) { QTest::keyClick(f, Qt::Key_Delete); }, "", true, 3},
+        {"2 typed, field left",
+         [](QSpinBox* f) {
+             QTest::keyClicks(f, "2");
+             QTest::keyClick(f, Qt::Key_Tab); // to OK
+         },
+         "3", false, 3},
+        {"300 typed", [](QSpinBox* f) { QTest::keyClicks(f, "300"); }, "30", false, 30},
+        {"7 typed", [](QSpinBox* f) { QTest::keyClicks(f, "7"); }, "7", false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        confData->SetRedirectNumber(2, "22");
+        confData->SetRedirectType(2, 5); // as read from the telephone system
+        Open(2);
+        auto* field = static_cast<QSpinBox*>(Rings()->Widget());
+        field->setFocus(Qt::TabFocusReason); // selects the text, as Tab does
+        ASSERT_EQ(field->text(), "5");
+        c.type(field);
+        EXPECT_EQ(field->text(), c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ui_test::Settle();
+        if (c.message) {
+            ASSERT_TRUE(IsOpen());
+            ExpectBoxes({Box(40, 17, MSG_BUTTONS_OK)});
+            EXPECT_EQ(field->text(), "3");
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(confData->GetRedirectType(2), 5);
+            EXPECT_TRUE(Reports().empty());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ui_test::Settle();
+            EXPECT_EQ(ui_test::MessageBoxes().size(), 1u);
+        } else {
+            EXPECT_TRUE(ui_test::MessageBoxes().empty());
+        }
+        EXPECT_FALSE(IsOpen());
+        EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+        EXPECT_EQ(confData->GetRedirectType(2), c.stored);
+        EXPECT_STREQ(confData->GetRedirectNumber(2), "22");
+        Close();
+    }
+}
+
+// The rings count only for forwarding on no answer: with another type chosen they are not
+// checked, and the chosen type is stored.
+TEST_F(RedirectTest, RingsOutOfRangeDoNotHoldUpAnotherType) {
+    confData->SetRedirectNumber(2, "22");
+    confData->SetRedirectType(2, 5);
+    Open(2);
+    Click(Option("BUSY"));
+    auto* field = static_cast<QSpinBox*>(Rings()->Widget());
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, "2");
+    QTest::keyClick(field, Qt::Key_Return);
+    ui_test::Settle();
+    EXPECT_TRUE(ui_test::MessageBoxes().empty());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(confData->GetRedirectType(2), 2);
 }
 
 TEST(FormatWithText, TakesExactlyOneStringArgument) {

@@ -2,7 +2,10 @@
 // closing them otherwise changes nothing.
 #include "fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -74,6 +77,88 @@ TEST_F(SubWindowTest, UserWindowShowsAndStoresTheDayNameAndNotesInEitherMode) {
     EXPECT_STREQ(confData->GetNotes(3), "first line\r\nsecond line");
     confData->SetDay();
     EXPECT_EQ(std::string(confData->GetName(3)), std::string(32, 'x'));
+}
+
+// The notes field takes no more than the 256 characters the notes keep, a line end counting as
+// the two it is stored as, whether typed or pasted; OK then stores exactly what it shows.
+TEST_F(SubWindowTest, NotesFieldTakesNoMoreThanTheNotesKeep) {
+    struct Case {
+        const char* what;
+        std::function<void(QPlainTextEdit*)> edit;
+        std::string shown; // as the window reads it, line ends CR LF
+    };
+    const std::string full(256, 'a');
+    const Case cases[] = {
+        {"300 typed",
+         [](QPlainTextEdit* f) { QTest::keyClicks(f, QString(300, QLatin1Char('a'))); }, full},
+        {"line ends typed",
+         [](QPlainTextEdit* f) {
+             QTest::keyClicks(f, QString(250, QLatin1Char('a')));
+             QTest::keyClick(f, Qt::Key_Return); // 252
+             QTest::keyClicks(f, QStringLiteral("bbbbbbbbbb"));
+             QTest::keyClick(f, Qt::Key_Return); // no room for its two
+             QTest::keyClick(f, Qt::Key_Tab, Qt::ControlModifier);
+         },
+         std::string(250, 'a') + "\r\nbbbb"},
+        {"a line end with one place left",
+         [](QPlainTextEdit* f) {
+             QTest::keyClicks(f, QString(255, QLatin1Char('a')));
+             QTest::keyClick(f, Qt::Key_Return);
+             QTest::keyClick(f, Qt::Key_Tab, Qt::ControlModifier); // a tab: the last place
+         },
+         std::string(255, 'a') + "\t"},
+        {"pasted after 250",
+         [](QPlainTextEdit* f) {
+             QTest::keyClicks(f, QString(250, QLatin1Char('a')));
+             QApplication::clipboard()->setText(QStringLiteral("12\r\n3456789"));
+             QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+         },
+         std::string(250, 'a') + "12\r\n34"},
+        {"pasted over a selection",
+         [](QPlainTextEdit* f) {
+             QTest::keyClicks(f, QStringLiteral("old"));
+             QApplication::clipboard()->setText(QString(300, QLatin1Char('a')));
+             QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+         },
+         full},
+        {"typed over a selection when full",
+         [](QPlainTextEdit* f) {
+             QTest::keyClicks(f, QString(256, QLatin1Char('a')));
+             QTest::keyClick(f, Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClicks(f, QStringLiteral("z"));
+             QTest::keyClick(f, Qt::Key_Backspace);
+             QTest::keyClicks(f, QStringLiteral("yx"));
+         },
+         std::string(255, 'a') + "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        confData->SetNotes(1, "");
+        Open(new ORVEX_USER(1));
+        auto* notes = Page("USER_NOTEBOOK", "USER_PAGE")->Get<UIW_TEXT>("NOTES");
+        auto* field = static_cast<QPlainTextEdit*>(notes->Widget());
+        field->setFocus();
+        c.edit(field);
+        EXPECT_EQ(notes->DataGet(), c.shown);
+        Ok();
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(confData->GetNotes(1), c.shown);
+        Close();
+    }
+}
+
+// Notes read from a file with bare line ends are shown as the window will store them.
+TEST_F(SubWindowTest, NotesLongerThanTheFieldTakesAreShownCut) {
+    confData->SetNotes(1, (std::string(200, 'a') + std::string(56, '\n')).c_str());
+    Open(new ORVEX_USER(1));
+    auto* notes = Page("USER_NOTEBOOK", "USER_PAGE")->Get<UIW_TEXT>("NOTES");
+    std::string shown = std::string(200, 'a');
+    for (int i = 0; i < 28; ++i)
+        shown += "\r\n";
+    EXPECT_EQ(notes->DataGet(), shown);
+    Ok();
+    EXPECT_EQ(confData->GetNotes(1), shown);
 }
 
 // ---- PIN ------------------------------------------------------------------------------------

@@ -222,13 +222,14 @@ protected:
         ui_test::Reset();
         UI_WINDOW_OBJECT::defaultStorage = nullptr;
     }
-    // The print dialog on `report`, printed to the default printer as the user would.
-    void PrintFromDialog(const std::string& report) {
+    // The print dialog on `report`, printed to the default printer as the user would; it closes
+    // after a print, and stays for another try after a failed one.
+    void PrintFromDialog(const std::string& report, bool printed = true) {
         auto* dialog = new ORVEX_PRINT(std::make_shared<std::string>(report));
         UI_WINDOW_OBJECT::windowManager->Add(dialog);
         static_cast<QAbstractButton*>(dialog->Get("buttonPrint")->Widget())->click();
         ui_test::Settle();
-        EXPECT_FALSE(UI_WINDOW_OBJECT::windowManager->Holds(dialog));
+        EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Holds(dialog), !printed);
     }
     std::unique_ptr<ZIL_STORAGE_READ_ONLY> storage;
 };
@@ -262,14 +263,14 @@ TEST_F(CupsTest, aJobReachesTheDefaultQueueAsThePostScriptThePrinterWrote) {
     EXPECT_TRUE(ui_test::MessageBoxes().empty());
 }
 
-TEST_F(CupsTest, withoutAServerNoJobIsBegunAndTheDialogSaysSo) {
+TEST_F(CupsTest, withoutAServerNoJobIsBegunAndTheDialogSaysSoAndStays) {
     const fs::path nowhere = fs::temp_directory_path() / "pbxdesk-no-cups" / "cups.sock";
     CupsEnvironment environment(nowhere.string(), fs::temp_directory_path());
     UI_PRINTER printer(nullptr);
     EXPECT_FALSE(printer.BeginPrintJob(UI_PRINTER::PRINT_DEFAULT, nullptr));
     EXPECT_FALSE(printer.EndPrintJob());
 
-    PrintFromDialog("report\r\n");
+    PrintFromDialog("report\r\n", false);
     ASSERT_EQ(ui_test::MessageBoxes().size(), 1u);
     EXPECT_EQ(ui_test::MessageBoxes()[0].text, ZIL_LANGUAGE("MSGError").GetMessage(38));
     ASSERT_EQ(ui_test::PrintJobs().size(), 2u);
