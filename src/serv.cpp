@@ -10,6 +10,8 @@ ORVEX_SERVICE::ORVEX_SERVICE() : UIW_WINDOW("SERVICE_SELECTION") {
 ORVEX_SERVICE::ORVEX_SERVICE(uchar extension)
     : UIW_WINDOW("SERVICE_SELECTION"), extNum(extension), selection(true) {
     TitleExtension(this, extension);
+    // The service in force is marked and has the focus: Enter keeps it.
+    Get<UIW_BUTTON>(ButtonName(confData->GetService(extension)))->SetCurrentChoice(true);
     windowManager->Center(this);
 }
 

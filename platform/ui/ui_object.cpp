@@ -212,6 +212,18 @@ void UIW_BUTTON::SetSelected(bool selected) {
     button->setChecked(selected);
 }
 
+void UIW_BUTTON::SetCurrentChoice(bool current) {
+    if (kind != PUSH)
+        return;
+    if (auto* push = qobject_cast<QPushButton*>(widget))
+        push->setDefault(current); // drawn as a default button: the user sees which is current
+    widget->setProperty(CURRENT_CHOICE, current);
+}
+
+bool UIW_BUTTON::IsCurrentChoice() const {
+    return widget->property(CURRENT_CHOICE).toBool();
+}
+
 std::shared_ptr<UIW_BUTTON::BITMAP> UIW_BUTTON::BitmapGet() const {
     auto* button = static_cast<QAbstractButton*>(widget);
     if (button->icon().isNull())

@@ -34,6 +34,10 @@ private:
     QString full, storedToolTip;
 };
 
+// Dynamic property of a push button that the program marked as the current choice
+// (UIW_BUTTON::SetCurrentChoice): the window opens with the focus on it.
+constexpr char CURRENT_CHOICE[] = "pbxdeskCurrentChoice";
+
 // Windows-1252 at every control and message boundary.
 QString FromAnsi(const char* text);
 QString FromAnsi(const std::string& text);

@@ -43,12 +43,26 @@
 // - Tab order follows the screen, computed when the window is first shown: container by
 //   container (a group's or page's controls stay together; a notebook is its tab bar, then its
 //   pages), rows top to bottom, left to right within a row. Tab leaves a multi-line field;
-//   Ctrl+Tab types a tab there.
+//   Ctrl+Tab types a tab there when it can be edited.
 // - The radio buttons under one logical parent are one choice and one Tab stop: the selected
-//   one, else the first. The arrow keys move within the choice and select, sending the command
-//   as a click does; none selected stays valid.
-// - A window opens with the focus on its first control that takes input, never on a tab bar.
+//   one, else the first. Radio buttons that carry a stored choice name (dynamic property
+//   "choice") are instead one choice with every radio button of that name in the window,
+//   whatever group each stands in. The arrow keys move round the choice in screen order and
+//   select, sending the command as a click does; a click clears the rest of the choice; none
+//   selected stays valid.
+// - A window opens with the focus on the push button marked as the current choice
+//   (SetCurrentChoice), else on its first control that takes input, never on a tab bar. When
+//   that control is a button of the OK button's row (nothing before the buttons to type into
+//   or choose: a notebook whose first page only shows figures), the focus starts on OK, so
+//   that Enter confirms.
+// - Page keys work wherever the focus is in the window (in a field, on the button row): Ctrl+Tab
+//   and Ctrl+Shift+Tab go round the enabled pages, Ctrl+PgDn and Ctrl+PgUp stop at the ends.
+//   Each asks the window (S_CHANGE_PAGE, which it may refuse), as a tab's access key does. A
+//   page reached so from outside the tab bar gets the focus on its first control that takes
+//   input (OK when it has none, else the tab bar); from the tab bar the focus stays there.
 // - SetSelectable(false) on a page disables its tab: keys, mouse and access key skip it.
+// - Every control that takes the focus shows it: a flat button draws a focus frame, and a
+//   read-only multi-line field shows a caret, which the arrow keys move to read and select.
 // - F1 sends S_HELP to the front window's Event (the base class shows its help topic); Esc
 //   closes the help viewer.
 // - Characters that Windows-1252 cannot hold are refused as they are typed or pasted into a
@@ -254,6 +268,11 @@ public:
     void DataSet(const char* text); // plain text: "&" is no mnemonic
     bool IsSelected() const override;
     void SetSelected(bool selected) override;
+    // A push button that stands for one value of a choice made by clicking (the service type),
+    // marked as the value now in force: drawn as a default button is drawn, and the window
+    // opens with the focus on it, so that Enter keeps the value. Set before the window is shown.
+    void SetCurrentChoice(bool current);
+    bool IsCurrentChoice() const;
 
     // The button's picture, copied from one button to another.
     struct BITMAP;

@@ -47,11 +47,32 @@ int UI_PRIVATE::depth = 0;
 std::vector<UIW_WINDOW*> UI_PRIVATE::running;
 
 namespace {
+// The choice a radio button belongs to: the radio buttons of the window that carry the same
+// stored "choice" name (a choice whose buttons stand in several groups), else its radio siblings
+// that carry none.
+QString ChoiceName(const UIW_BUTTON* button) {
+    return button->Widget() ? button->Widget()->property("choice").toString() : QString();
+}
+
 // User clicks on radio buttons and check boxes: the control toggles first (radio buttons only
-// select), then its one-choice siblings are cleared, then `clicked` sends the command.
+// select), then the other buttons of its choice are cleared, then `clicked` sends the command.
 void ClearSiblings(UIW_BUTTON* button) {
     if (!button || !button->parent)
         return;
+    if (const QString choice = ChoiceName(button);
+        button->Kind() == UIW_BUTTON::RADIO && !choice.isEmpty()) {
+        std::vector<UI_WINDOW_OBJECT*> todo{button->Window()};
+        while (!todo.empty()) {
+            UI_WINDOW_OBJECT* o = todo.back();
+            todo.pop_back();
+            todo.insert(todo.end(), o->Children().begin(), o->Children().end());
+            auto* other = dynamic_cast<UIW_BUTTON*>(o);
+            if (other && other != button && other->Kind() == UIW_BUTTON::RADIO &&
+                ChoiceName(other) == choice)
+                other->SetSelected(false);
+        }
+        return;
+    }
     auto* group = dynamic_cast<UIW_GROUP*>(button->parent);
     bool single = group && group->IsSingleChoice();
     if (!single && button->Kind() != UIW_BUTTON::RADIO)
@@ -60,6 +81,8 @@ void ClearSiblings(UIW_BUTTON* button) {
         auto* other = dynamic_cast<UIW_BUTTON*>(sibling);
         if (!other || other == button || other->Kind() == UIW_BUTTON::PUSH)
             continue;
+        if (other->Kind() == UIW_BUTTON::RADIO && !ChoiceName(other).isEmpty())
+            continue; // a radio button of a named choice belongs to that one
         if (single || other->Kind() == UIW_BUTTON::RADIO)
             other->SetSelected(false);
     }
@@ -130,21 +153,35 @@ private:
 };
 
 // A multi-line field: typed, pasted or dropped text that Windows-1252 cannot hold is refused
-// whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a tab. With a
-// "maxLength" the field takes no more characters than that, counted as the program reads the
-// text (a line end is CR LF, two): a key that would pass it is refused, a paste or drop keeps
-// the part that fits, as a one-line field does.
+// whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a tab where the
+// field can be edited. The other page keys go on to the window. With a "maxLength" the field
+// takes no more characters than that, counted as the program reads the text (a line end is
+// CR LF, two): a key that would pass it is refused, a paste or drop keeps the part that fits,
+// as a one-line field does.
 class UiPlainText : public QPlainTextEdit {
 public:
     explicit UiPlainText(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
-            if (!isReadOnly() && Room() >= 1)
+        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier &&
+            !isReadOnly()) {
+            if (Room() >= 1)
                 insertPlainText(QStringLiteral("\t"));
             event->accept();
             return;
+        }
+        if (event->modifiers() & Qt::ControlModifier) {
+            switch (event->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                event->ignore();
+                return;
+            default:
+                break;
+            }
         }
         if (!event->text().isEmpty() && !InAnsi(event->text())) {
             event->accept();
@@ -394,6 +431,13 @@ private:
     bool FrameClose();
     bool TabBarInput(UIW_NOTEBOOK* notebook, QTabBar* bar, QEvent* event);
     bool TabWidgetKey(UIW_NOTEBOOK* notebook, QKeyEvent* key);
+    // A page key (Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgUp, Ctrl+PgDn) pressed on `watched`: the
+    // notebook that holds it, else the window's first one.
+    bool PageKey(QObject* watched, QKeyEvent* key);
+    // After a page request made by key from outside the tab bar: the focus goes to the page
+    // shown, if the request switched to `page`.
+    void FocusPage(UIW_NOTEBOOK* notebook, int page);
+    bool Focusable(QWidget* w) const;
     bool ButtonInput(UIW_BUTTON* button, QEvent* event);
     void Arrange();
     void UpdateChoice(std::size_t choice);
@@ -427,6 +471,7 @@ bool UiWindowFilter::FrameClose() {
 bool UiWindowFilter::TabBarInput(UIW_NOTEBOOK* notebook, QTabBar* bar, QEvent* event) {
     int current = bar->currentIndex();
     int target = -1;
+    bool byKey = false; // a tab's access key, pressed wherever the focus is
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -479,13 +524,18 @@ bool UiWindowFilter::TabBarInput(UIW_NOTEBOOK* notebook, QTabBar* bar, QEvent* e
             if (bar->isTabEnabled(i) && bar->isTabVisible(i) &&
                 QKeySequence::mnemonic(bar->tabText(i)) == key)
                 target = i;
+        byKey = true;
         break;
     }
     default:
         return false;
     }
-    if (target >= 0 && target != current) // the page shown chosen again is no request
+    if (target >= 0 && target != current) { // the page shown chosen again is no request
+        const bool fromBar = QApplication::focusWidget() == bar;
         UI_PRIVATE::PageRequest(notebook, target);
+        if (byKey && !fromBar)
+            FocusPage(notebook, target);
+    }
     return true;
 }
 
@@ -505,9 +555,39 @@ bool UiWindowFilter::TabWidgetKey(UIW_NOTEBOOK* notebook, QKeyEvent* key) {
         target = NextEnabledTab(bar, bar->currentIndex(), -1);
     if (target == -2)
         return false;
-    if (target >= 0 && target != bar->currentIndex())
+    if (target >= 0 && target != bar->currentIndex()) {
+        const bool fromBar = QApplication::focusWidget() == bar;
         UI_PRIVATE::PageRequest(notebook, target);
+        if (!fromBar)
+            FocusPage(notebook, target);
+    }
     return true;
+}
+
+bool UiWindowFilter::PageKey(QObject* watched, QKeyEvent* key) {
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    default:
+        return false;
+    }
+    UIW_NOTEBOOK* notebook = nullptr;
+    for (auto* w = qobject_cast<QWidget*>(watched); w && !notebook; w = w->parentWidget())
+        if (auto it = tabWidgets.find(w); it != tabWidgets.end())
+            notebook = it->second;
+    std::vector<UI_WINDOW_OBJECT*> todo{window};
+    while (!notebook && !todo.empty()) {
+        UI_WINDOW_OBJECT* o = todo.front();
+        todo.erase(todo.begin());
+        notebook = dynamic_cast<UIW_NOTEBOOK*>(o);
+        todo.insert(todo.end(), o->Children().begin(), o->Children().end());
+    }
+    return notebook && TabWidgetKey(notebook, key);
 }
 
 // ---- Keyboard ----------------------------------------------------------------------------
@@ -746,36 +826,86 @@ void UiWindowFilter::Arrange() {
     const std::vector<QWidget*> order = ScreenOrder(window);
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    // Radio siblings under one logical parent are one choice.
+    // Radio siblings under one logical parent are one choice, and so are the radio buttons of
+    // one stored choice name wherever they stand.
     std::unordered_map<UI_WINDOW_OBJECT*, std::size_t> byParent;
+    std::unordered_map<QString, std::size_t> byName;
     for (QWidget* w : order) {
         auto it = buttons.find(w);
         if (it == buttons.end() || it->second->Kind() != UIW_BUTTON::RADIO)
             continue;
-        auto [entry, added] = byParent.try_emplace(it->second->parent, choices.size());
-        if (added)
+        const QString name = ChoiceName(it->second);
+        const std::size_t c =
+            name.isEmpty() ? byParent.try_emplace(it->second->parent, choices.size()).first->second
+                           : byName.try_emplace(name, choices.size()).first->second;
+        if (c == choices.size())
             choices.emplace_back();
-        choices[entry->second].push_back(static_cast<QAbstractButton*>(w));
-        choiceOf[w] = entry->second;
+        choices[c].push_back(static_cast<QAbstractButton*>(w));
+        choiceOf[w] = c;
     }
     for (std::size_t c = 0; c < choices.size(); ++c) {
         UpdateChoice(c);
         for (QAbstractButton* b : choices[c])
             connect(b, &QAbstractButton::toggled, this, [this, c] { UpdateChoice(c); });
     }
-    // The focus starts on the first control that takes input, never on a tab bar; shown as
-    // after a Tab (the focus frame is drawn, a field's text is selected).
+    // The focus starts on the push button marked as the current choice, else on the first
+    // control that takes input, never on a tab bar. When that is a button of the OK button's
+    // row (the window, or its first page, holds nothing to type into or choose), on OK, so that
+    // Enter confirms.
+    QWidget* first = nullptr;
     for (QWidget* w : order)
-        if (TakesTab(w) && w->isEnabled() && w->isVisibleTo(root) && TakesInput(w)) {
-            w->setFocus(Qt::TabFocusReason);
-            // The focus arrives once the window is active, not as a Tab: select the text here,
-            // so that typing replaces it.
-            if (auto* line = qobject_cast<QLineEdit*>(w))
-                line->selectAll();
-            // The window is not active yet: its focus frame is drawn until the mouse is used.
-            root->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (w->property(CURRENT_CHOICE).toBool() && Focusable(w)) {
+            first = w;
             break;
         }
+    for (QWidget* w : order)
+        if (!first && Focusable(w))
+            first = w;
+    if (first && okButton && first != okButton && Focusable(okButton) &&
+        !first->property(CURRENT_CHOICE).toBool()) {
+        auto row = buttons.find(first), ok = buttons.find(okButton.data());
+        if (row != buttons.end() && ok != buttons.end() &&
+            row->second->Kind() == UIW_BUTTON::PUSH && row->second->parent == ok->second->parent)
+            first = okButton;
+    }
+    if (first) {
+        // Shown as after a Tab (the focus frame is drawn, a field's text is selected).
+        first->setFocus(Qt::TabFocusReason);
+        // The focus arrives once the window is active, not as a Tab: select the text here, so
+        // that typing replaces it.
+        if (auto* line = qobject_cast<QLineEdit*>(first))
+            line->selectAll();
+        // The window is not active yet: its focus frame is drawn until the mouse is used.
+        root->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
+}
+
+bool UiWindowFilter::Focusable(QWidget* w) const {
+    return TakesTab(w) && w->isEnabled() && w->isVisibleTo(window->Widget()) && TakesInput(w);
+}
+
+void UiWindowFilter::FocusPage(UIW_NOTEBOOK* notebook, int page) {
+    if (window->Destroying() || notebook->CurrentPage() != page)
+        return; // refused, or the window went
+    auto* tabs = static_cast<QTabWidget*>(notebook->Widget());
+    QWidget* shown = tabs->widget(page);
+    QWidget* target = nullptr;
+    for (UI_WINDOW_OBJECT* o : notebook->Children())
+        if (o->Widget() == shown) {
+            for (QWidget* w : ScreenOrder(o))
+                if (Focusable(w)) {
+                    target = w;
+                    break;
+                }
+            break;
+        }
+    // A page with nothing to type into: OK, as when such a window opens; else the tab bar.
+    if (!target)
+        target = okButton && Focusable(okButton) ? static_cast<QWidget*>(okButton.data())
+                                                 : tabs->tabBar();
+    target->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        line->selectAll();
 }
 
 bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -807,6 +937,9 @@ bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::Show && !arranged)
             Arrange();
+        // Page keys from the button row or any other control outside a notebook.
+        if (event->type() == QEvent::KeyPress)
+            return PageKey(watched, static_cast<QKeyEvent*>(event));
         return false;
     }
     if (auto it = buttons.find(watched); it != buttons.end())
@@ -820,6 +953,9 @@ bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     if (auto it = fields.find(watched); it != fields.end()) {
         UI_WINDOW_OBJECT* field = it->second;
+        // A spin box would take Ctrl+PgUp and Ctrl+PgDn for steps of ten.
+        if (event->type() == QEvent::KeyPress && PageKey(watched, static_cast<QKeyEvent*>(event)))
+            return true;
         if (event->type() == QEvent::FocusOut) {
             if (!window->Destroying() && LeftForReal(static_cast<QFocusEvent*>(event)->reason()))
                 UI_PRIVATE::CallUserFunction(field, S_NON_CURRENT);
@@ -961,6 +1097,12 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
                                                      w->property("filePath").toBool(), line));
         } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
             object = new UIW_TEXT(n.constData(), w);
+            // A read-only text that takes the focus shows a caret there, which the arrow keys
+            // move through the text (to read and select it): the focus is seen.
+            auto* text = qobject_cast<QPlainTextEdit*>(w);
+            if (text && text->isReadOnly() && TakesTab(w))
+                text->setTextInteractionFlags(text->textInteractionFlags() |
+                                              Qt::TextSelectableByKeyboard);
         } else if (qobject_cast<QLabel*>(w)) {
             object = new UIW_PROMPT(n.constData(), w);
         } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {

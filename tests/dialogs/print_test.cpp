@@ -345,4 +345,46 @@ TEST_F(PrintTest, theFileNameFunctionAcceptsEveryName) {
     // A handled command answers its type.
     EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Event(UI_EVENT(PRINT)), PRINT);
 }
+
+// The three outputs are one choice though they stand in two groups: one Tab stop, and the
+// arrows go round all three, choosing each as a click does (the name field follows).
+TEST_F(PrintTest, theOutputsAreOneTabStopAndTheArrowsGoRoundThem) {
+    ORVEX_PRINT* dialog = Open(std::make_shared<std::string>("x\r\n"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+    auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string("(none)");
+    };
+    ASSERT_EQ(focused(), "PRINTER");
+    struct Step {
+        Qt::Key key;
+        const char* focus;
+        const char* chosen;
+        bool nameSelectable;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, "POSTSCRIPT", "S", true}, {Qt::Key_Down, "TEXT", "T", true},
+        {Qt::Key_Down, "PRINTER", "P", false},   {Qt::Key_Up, "TEXT", "T", true},
+        {Qt::Key_Left, "POSTSCRIPT", "S", true}, {Qt::Key_Right, "TEXT", "T", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.focus);
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(focused(), step.focus);
+        EXPECT_EQ(Chosen(dialog), step.chosen);
+        EXPECT_EQ(FileName(dialog)->IsSelectable(), step.nameSelectable);
+    }
+    // Tab leaves the choice for the name, and Shift+Tab comes back to the output chosen.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), "FILE_NAME");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), "HEADER");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "TEXT");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab); // out of the choice at once
+    EXPECT_NE(focused(), "POSTSCRIPT");
+    EXPECT_NE(focused(), "PRINTER");
+    EXPECT_EQ(Chosen(dialog), "T");
+}
 } // namespace

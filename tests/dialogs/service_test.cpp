@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace {
 constexpr EVENT_TYPE UPDATE = 10051;
@@ -53,6 +57,44 @@ TEST_F(ServiceTest, eachButtonStoresItsServiceAndReportsAChange) {
         EXPECT_EQ(reports, std::vector<EVENT_TYPE>{UPDATE});
         UI_WINDOW_OBJECT::windowManager->Teardown();
     }
+}
+
+// The window opens with the focus on the service in force, marked as a default button is, so
+// Enter keeps it; a service code beyond the table is the answering machine, as shown elsewhere.
+TEST_F(ServiceTest, enterAtOnceKeepsTheServiceInForce) {
+    std::vector<Choice> cases(std::begin(choices), std::end(choices));
+    cases.push_back({"BTN_SELECT_ANSWER", 7});
+    for (const Choice& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_EQ(confData->SetService(4, c.service), 0);
+        auto reports = Run(4, [&](ORVEX_SERVICE* w) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.button);
+            for (const Choice& other : choices) {
+                auto* button = w->Get<UIW_BUTTON>(other.button);
+                const bool current = std::string(other.button) == c.button;
+                EXPECT_EQ(static_cast<QPushButton*>(button->Widget())->isDefault(), current)
+                    << other.button;
+                EXPECT_EQ(button->IsCurrentChoice(), current) << other.button;
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        // Kept as shown; a code beyond the table is stored as the service shown for it.
+        const bool beyond = c.service > 5;
+        EXPECT_EQ(confData->GetService(4), beyond ? 5 : c.service);
+        EXPECT_EQ(reports, std::vector<EVENT_TYPE>{beyond ? UPDATE : CANCEL});
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+    }
+    // Tab then Enter picks the next service, as a click does.
+    ASSERT_EQ(confData->SetService(4, 2), 0);
+    auto reports = Run(4, [](ORVEX_SERVICE* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(confData->GetService(4), 0);
+    EXPECT_EQ(reports, std::vector<EVENT_TYPE>{UPDATE});
 }
 
 TEST_F(ServiceTest, choosingTheServiceItAlreadyHasReportsCancel) {

@@ -569,4 +569,31 @@ TEST_F(MoneyTest, ReportWithNothingTickedIsOneBlankLine) {
     EXPECT_EQ(ui_test::PrintJobs()[0].text, std::string(22, ' ') + "\r\n");
 }
 
+// ---- Keyboard -------------------------------------------------------------------------------
+
+// The first page only shows figures: the window opens on OK, so Enter confirms (not the help).
+// The page keys work from there, and Ctrl+Tab puts the focus into the price, so what is typed
+// is the price kept.
+TEST_F(MoneyTest, OpensOnOkAndCtrlTabFromThereReachesThePrice) {
+    Build();
+    confData->SetBillingCost(12);
+    ORVEX_MONEY* money = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(money->Widget()));
+    EXPECT_EQ(QApplication::focusWidget(), money->Get("BTN_OK")->Widget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), SetupField("FLD_COST")->Widget());
+    QTest::keyClicks(QApplication::focusWidget(), "15");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ui_test::Settle();
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+    EXPECT_EQ(confData->GetBillingCost(), 1500u);
+
+    money = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(money->Widget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ui_test::Settle();
+    EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+    EXPECT_TRUE(ui_test::HelpTopics().empty());
+    EXPECT_EQ(confData->GetBillingCost(), 1500u);
+}
 } // namespace

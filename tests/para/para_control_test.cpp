@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QSpinBox>
 #include <QTest>
 #include <QWidget>
@@ -113,6 +114,53 @@ TEST_F(ParameterControlTest, EditsMadeThroughTheParameterWindowReachTheTelephone
     EXPECT_EQ(night[17], 0);
     EXPECT_EQ(night[5], 0x74); // one PIN for both
     EXPECT_EQ(sim->extension(0, 2), day);
+}
+
+// Enter in the service window keeps the extension's service, whichever window opened it: the
+// focus starts on the service in force. What the telephone system receives is still a fax
+// (wire code 1) until another service is chosen with the keyboard.
+TEST_F(ParameterControlTest, EnterInTheServiceWindowKeepsTheServiceFromEitherOpener) {
+    Build();
+    ASSERT_EQ(confData->SetService(1, 2), 0); // 22 is a fax
+    auto enter = [](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_Return);
+        ui_test::Settle();
+    };
+    auto focusIn = [](UIW_WINDOW* window) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window->Widget())) << window->Name();
+        return QApplication::focusWidget();
+    };
+    for (const bool fromSettings : {false, true}) {
+        SCOPED_TRACE(fromSettings ? "settings of 22" : "picture of 22");
+        if (fromSettings) {
+            enter(PanelButton(1, "SETTINGS")->Widget());
+            ASSERT_STREQ(Front()->Name(), "PARA_SETUP");
+            focusIn(Front());
+            enter(ParaButton("SERVICE")->Widget());
+        } else {
+            enter(PanelButton(1, "SERVICE")->Widget());
+        }
+        ASSERT_STREQ(Front()->Name(), "SERVICE_SELECTION");
+        QWidget* first = focusIn(Front());
+        EXPECT_EQ(first, Front()->Get("BTN_SELECT_FAX")->Widget());
+        enter(first);
+        EXPECT_EQ(confData->GetService(1), 2);
+        if (fromSettings) {
+            ASSERT_STREQ(Front()->Name(), "PARA_SETUP");
+            enter(Front()->Get("buttonOK")->Widget());
+        }
+        ASSERT_EQ(Front(), control);
+    }
+    Command(CMD_PBX_WRITE);
+    EXPECT_EQ(sim->extension(0, 1)[2], 1);
+    // Down the row with Tab, then Enter: general, sent as such.
+    enter(PanelButton(1, "SERVICE")->Widget());
+    QTest::keyClick(focusIn(Front()), Qt::Key_Tab);
+    enter(QApplication::focusWidget());
+    EXPECT_EQ(confData->GetService(1), 0);
+    Command(CMD_PBX_WRITE);
+    EXPECT_EQ(sim->extension(0, 1)[2], 5); // general goes out as 5
 }
 
 // The forwarding field takes 21 characters, as the data holds them, and says that the telephone

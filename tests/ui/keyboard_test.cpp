@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -261,6 +262,17 @@ TEST_F(Keys, DisabledPageIsSkippedByKeysMouseAndAccessKey) {
     EXPECT_EQ(window->events.size(), 2u);
 }
 
+// A spin box would take Ctrl+PgDn for ten steps down.
+TEST_F(Keys, PageKeysInASpinBoxChangeThePage) {
+    auto* rings = static_cast<QSpinBox*>(W("RINGS"));
+    rings->setValue(5);
+    rings->setFocus();
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 1);
+    EXPECT_EQ(rings->value(), 5);
+    EXPECT_EQ(Named(Focus()), "PAGE_TWO/NAME");
+}
+
 TEST_F(Keys, F1AsksTheFrontWindowForItsHelp) {
     UI_WINDOW_OBJECT::helpSystem = new UI_HELP_SYSTEM("ui_test.dat");
     Key(Qt::Key_F1);
@@ -305,5 +317,193 @@ TEST_F(Keys, CharactersTheFileCannotHoldAreRefused) {
     // What the program sets is shown as it is.
     name->DataSet("\x80\xFF");
     EXPECT_STREQ(name->DataGet(), "\x80\xFF");
+}
+} // namespace
+
+namespace {
+// A notebook whose first page only shows a figure, an output choice laid out in two groups and
+// a button row that does not begin with OK.
+struct Pages : UiTest {
+    RecordingWindow* window = nullptr;
+    UIW_NOTEBOOK* notebook = nullptr;
+    QTabBar* bar = nullptr;
+    bool refusePages = false;
+
+    void SetUp() override {
+        UiTest::SetUp();
+        window = new RecordingWindow("PAGES");
+        notebook = window->Get<UIW_NOTEBOOK>("NOTEBOOK");
+        bar = static_cast<QTabWidget*>(notebook->Widget())->tabBar();
+        window->handler = [this](RecordingWindow*, const UI_EVENT& e) -> EVENT_TYPE {
+            return e.type == S_CHANGE_PAGE && refusePages ? L_CANCEL : S_UNKNOWN;
+        };
+        UI_WINDOW_OBJECT::windowManager->Add(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()));
+        window->events.clear();
+    }
+    static std::string Focused() {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            return "(none)";
+        if (qobject_cast<QTabBar*>(w))
+            return "tabs";
+        return w->objectName().toStdString();
+    }
+    std::vector<EVENT_TYPE> Got() const {
+        std::vector<EVENT_TYPE> types;
+        for (const UI_EVENT& e : window->events)
+            types.push_back(e.type);
+        return types;
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+    bool Selected(const char* name) { return window->Get(name)->IsSelected(); }
+};
+
+TEST_F(Pages, AWindowWhoseFirstPageHoldsNoInputOpensOnOk) {
+    EXPECT_EQ(Focused(), "BTN_OK");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Got(), std::vector<EVENT_TYPE>{10024});
+    // A window whose first input control comes before its buttons still opens there.
+    auto* keys = new RecordingWindow("KEYS");
+    UI_WINDOW_OBJECT::windowManager->Add(keys);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(keys->Widget()));
+    EXPECT_EQ(Focused(), "NAME");
+}
+
+struct PageKeyCase {
+    const char* from; // the control with the focus
+    int page;         // the page shown before the key
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int shown;           // the page shown after it
+    const char* focused; // the control with the focus after it
+};
+
+// The page keys work wherever the focus is; a page reached from outside the tab bar gets the
+// focus on its first input control (the choice's Tab stop, a field), and a page without one
+// gives it to OK.
+TEST_F(Pages, PageKeysWorkFromEveryControlAndFocusTheNewPage) {
+    const auto ctrl = Qt::ControlModifier;
+    const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const PageKeyCase cases[] = {
+        {"BTN_OK", 0, Qt::Key_Tab, ctrl, 1, "OUT_PRINTER"},
+        {"BTN_HELP", 0, Qt::Key_PageDown, ctrl, 1, "OUT_PRINTER"},
+        {"BTN_CANCEL", 0, Qt::Key_Backtab, ctrlShift, 2, "MORE"}, // round to the last
+        {"BTN_OK", 2, Qt::Key_Tab, ctrl, 0, "BTN_OK"},            // round to the first
+        {"BTN_CANCEL", 1, Qt::Key_PageUp, ctrl, 0, "BTN_OK"},
+        {"BTN_HELP", 0, Qt::Key_PageUp, ctrl, 0, "BTN_HELP"}, // PgUp stops at the first
+        {"FILE", 1, Qt::Key_PageDown, ctrl, 2, "MORE"},
+        {"MORE", 2, Qt::Key_PageUp, ctrl, 1, "OUT_PRINTER"},
+        {"READ", 2, Qt::Key_Tab, ctrl, 0, "BTN_OK"}, // a read-only text passes them on
+        {"READ", 2, Qt::Key_PageUp, ctrl, 1, "OUT_PRINTER"},
+        {"tabs", 0, Qt::Key_Tab, ctrl, 1, "tabs"}, // the tab bar keeps the focus
+    };
+    for (const PageKeyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " on page " + std::to_string(c.page) + ", key " +
+                     std::to_string(c.key));
+        notebook->ShowPage(c.page);
+        QWidget* from = std::string(c.from) == "tabs" ? bar : window->Get(c.from)->Widget();
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(Focused(), c.from);
+        window->events.clear();
+        Key(c.key, c.modifiers);
+        EXPECT_EQ(notebook->CurrentPage(), c.shown);
+        EXPECT_EQ(Focused(), c.focused);
+        if (c.shown != c.page) {
+            ASSERT_EQ(Got(), std::vector<EVENT_TYPE>{S_CHANGE_PAGE});
+            EXPECT_EQ(window->events[0].value, c.shown);
+        } else {
+            EXPECT_TRUE(window->events.empty());
+        }
+    }
+}
+
+TEST_F(Pages, ARefusedOrDisabledPageKeepsPageAndFocus) {
+    // Refused: the page stays, and so does the focus.
+    window->Get("BTN_HELP")->Widget()->setFocus();
+    refusePages = true;
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 0);
+    EXPECT_EQ(Focused(), "BTN_HELP");
+    EXPECT_EQ(Got(), std::vector<EVENT_TYPE>{S_CHANGE_PAGE});
+    refusePages = false;
+    // A disabled page is skipped by the keys from the buttons too.
+    window->Get("PAGE_OUT")->SetSelectable(false);
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 2);
+    EXPECT_EQ(Focused(), "MORE");
+}
+
+TEST_F(Pages, ATabsAccessKeyFromTheButtonsFocusesThePage) {
+    Key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 1);
+    EXPECT_EQ(Focused(), "OUT_PRINTER");
+    Key(Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(notebook->CurrentPage(), 2);
+    EXPECT_EQ(Focused(), "MORE");
+    // Typing goes where the focus went.
+    QTest::keyClicks(QApplication::focusWidget(), "ab");
+    EXPECT_EQ(static_cast<QLineEdit*>(window->Get("MORE")->Widget())->text(), "ab");
+}
+
+// Radio buttons of one choice name are one choice across their groups: one Tab stop, the arrows
+// go round all of them selecting as a click does, and a click clears the others; a radio button
+// without the name beside them is a choice of its own.
+TEST_F(Pages, ANamedChoiceSpansGroups) {
+    window->Get("OUT_PRINTER")->SetSelected(true);
+    window->Get("SOLO")->SetSelected(true);
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(Focused(), "OUT_PRINTER");
+    window->events.clear();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        Key(Qt::Key_Tab);
+        seen.push_back(Focused());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"SOLO", "FILE", "BTN_HELP"}));
+    window->Get("OUT_PRINTER")->Widget()->setFocus();
+    seen.clear();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        Key(key);
+        std::string chosen;
+        for (const char* name : {"OUT_PRINTER", "OUT_PS", "OUT_TEXT"})
+            if (Selected(name))
+                chosen += name;
+        seen.push_back(Focused() + "=" + chosen);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"OUT_PS=OUT_PS", "OUT_TEXT=OUT_TEXT",
+                                              "OUT_PRINTER=OUT_PRINTER", "OUT_TEXT=OUT_TEXT"}));
+    EXPECT_EQ(Got(), (std::vector<EVENT_TYPE>{10302, 10303, 10301, 10303}));
+    EXPECT_TRUE(Selected("SOLO"));
+    // The Tab stop follows the selection into the other group.
+    window->Get("BTN_HELP")->Widget()->setFocus();
+    Key(Qt::Key_Backtab);
+    Key(Qt::Key_Backtab);
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(Focused(), "OUT_TEXT");
+    // A click on one clears the others of the name, not the radio button beside them.
+    static_cast<QAbstractButton*>(window->Get("OUT_PRINTER")->Widget())->click();
+    EXPECT_FALSE(Selected("OUT_TEXT"));
+    EXPECT_TRUE(Selected("SOLO"));
+    static_cast<QAbstractButton*>(window->Get("SOLO")->Widget())->click();
+    EXPECT_TRUE(Selected("OUT_PRINTER"));
+}
+
+TEST_F(Pages, AButtonMarkedAsTheCurrentChoiceHasTheFirstFocus) {
+    auto* keys = new RecordingWindow("KEYS");
+    auto* print = keys->Get<UIW_BUTTON>("BTN_PRINT");
+    print->SetCurrentChoice(true);
+    EXPECT_TRUE(print->IsCurrentChoice());
+    EXPECT_TRUE(static_cast<QPushButton*>(print->Widget())->isDefault());
+    EXPECT_FALSE(keys->Get<UIW_BUTTON>("BTN_OK")->IsCurrentChoice());
+    UI_WINDOW_OBJECT::windowManager->Add(keys);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(keys->Widget()));
+    EXPECT_EQ(Focused(), "BTN_PRINT");
+    keys->events.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(keys->events.size(), 1u);
+    EXPECT_EQ(keys->events[0].type, 11223);
 }
 } // namespace
