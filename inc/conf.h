@@ -1220,15 +1220,15 @@ public:
     // The charge report as last built; shared with a print dialog open on it.
     std::shared_ptr<const std::string> Report() const { return prnbuffer; }
 
-    // The price in hundredths that a typed unit price stands for: read as a decimal number
-    // (text that does not begin with one gives 0), times 100, rounded to the nearest hundredth;
-    // a negative price gives 0, one beyond 32 bits the largest price.
+    // The price in hundredths that a typed unit price stands for: digits with "," or "." as
+    // the decimal point, read exactly and rounded to the nearest hundredth (half up); text that
+    // does not begin with digits or a decimal point gives 0, a price beyond 32 bits the largest.
     static std::uint32_t PriceFromText(const char* text);
     // The price of a unit as the setup field shows it: every digit, at most two decimals, no
     // trailing zeros ("0.12", "1.5", "42949672.95").
     static std::string PriceText(std::uint32_t hundredths);
-    // A cost in hundredths as the window shows and prints it: "%g" of the currency amount in
-    // single precision, whatever the locale.
+    // A cost in hundredths as the window shows and prints it: money, with every digit and two
+    // decimals after a point, never an exponent ("15073.05", "23.00").
     static std::string CostText(std::uint64_t hundredths);
 
 private:

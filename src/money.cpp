@@ -3,8 +3,8 @@
 // system and the charge report.
 #include "conf.h"
 
+#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -52,57 +52,31 @@ template <class... ARGS> void AppendLine(std::string& report, const char* format
 // ---- Conversions ---------------------------------------------------------------------------
 
 std::uint32_t ORVEX_MONEY::PriceFromText(const char* text) {
+    // The amount at the start of the text: digits, then "," or "." as the decimal point (users
+    // write money with a comma) and the decimals. Read exactly, in hundredths, rounded half up
+    // at the third decimal; the price field holds nothing else. Text that does not begin with
+    // an amount gives 0, an amount beyond the largest price that largest price.
     const std::string field = Field(text);
-    // The decimal number at the start of the text: blanks, sign, digits with "." as decimal
-    // point, exponent. Read without the locale, which may want a comma.
+    constexpr std::uint64_t LARGEST = std::numeric_limits<std::uint32_t>::max();
+    const auto digit = [&](std::size_t i) {
+        return i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]));
+    };
     std::size_t i = 0;
-    while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i])))
+    std::uint64_t whole = 0;
+    while (digit(i))
+        whole = std::min<std::uint64_t>(whole * 10 + (field[i++] - '0'), LARGEST);
+    std::uint64_t hundredths = whole * 100;
+    if (i < field.size() && (field[i] == ',' || field[i] == '.')) {
         ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
-        negative = field[i++] == '-';
-    const std::size_t start = i;
-    std::size_t digits = 0;
-    while (i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])))
-        ++i, ++digits;
-    if (i < field.size() && field[i] == '.') {
-        ++i;
-        while (i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    bool tinyExponent = false;
-    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
-        std::size_t j = i + 1;
-        bool minus = false;
-        if (j < field.size() && (field[j] == '+' || field[j] == '-'))
-            minus = field[j++] == '-';
-        if (j < field.size() && std::isdigit(static_cast<unsigned char>(field[j]))) {
-            while (j < field.size() && std::isdigit(static_cast<unsigned char>(field[j])))
-                ++j;
-            i = j;
-            tinyExponent = minus;
+        for (std::uint64_t weight : {10, 1}) {
+            if (!digit(i))
+                break;
+            hundredths += weight * static_cast<std::uint64_t>(field[i++] - '0');
         }
+        if (digit(i) && field[i] >= '5')
+            ++hundredths;
     }
-    double value = 0;
-    const auto [end, error] = std::from_chars(field.data() + start, field.data() + i, value);
-    (void)end;
-    if (error == std::errc::result_out_of_range)
-        // 21 characters hold no mantissa that could bring such an exponent back into range.
-        value = tinyExponent ? 0.0 : std::numeric_limits<double>::infinity();
-    if (negative)
-        value = -value;
-
-    // In hundredths, rounded to the nearest one, in single precision as the price always was.
-    const float hundredths = static_cast<float>(value * 100.0);
-    const float rounded = static_cast<float>(static_cast<double>(hundredths) + 0.5);
-    // A negative price would wrap round to a huge one, and one beyond 32 bits to a small one.
-    if (!(rounded > 0.0f))
-        return 0;
-    if (static_cast<double>(rounded) >= 4294967296.0)
-        return std::numeric_limits<std::uint32_t>::max();
-    return static_cast<std::uint32_t>(rounded);
+    return static_cast<std::uint32_t>(std::min(hundredths, LARGEST));
 }
 
 std::string ORVEX_MONEY::PriceText(std::uint32_t hundredths) {
@@ -120,12 +94,10 @@ std::string ORVEX_MONEY::PriceText(std::uint32_t hundredths) {
 }
 
 std::string ORVEX_MONEY::CostText(std::uint64_t hundredths) {
-    const float amount = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+    // Money: every digit of the whole amount and two decimals, straight from the hundredths.
     char text[32];
-    // As "%g" does in the C locale: six significant digits, no trailing zeros.
-    const auto result = std::to_chars(text, text + sizeof text - 1, static_cast<double>(amount),
-                                      std::chars_format::general, 6);
-    *result.ptr = '\0';
+    std::snprintf(text, sizeof text, "%llu.%02u", static_cast<unsigned long long>(hundredths / 100),
+                  static_cast<unsigned>(hundredths % 100));
     return text;
 }
 
@@ -309,12 +281,8 @@ EVENT_TYPE ORVEX_MONEY::Event(const UI_EVENT& event) {
 }
 
 void ORVEX_MONEY::StoreSetup() {
-    // A typed price is read in single precision, which holds every hundredth only up to
-    // 167772.16: a text that shows the stored price exactly (as the field is given it) keeps
-    // that price as it is.
-    const char* typed = setupunit->DataGet();
-    if (PriceText(confData->GetBillingCost()) != typed)
-        confData->SetBillingCost(PriceFromText(typed));
+    // Read exactly: the price the field was given (every digit) comes back unchanged.
+    confData->SetBillingCost(PriceFromText(setupunit->DataGet()));
     const std::string text = Field(setupcost->DataGet());
     confData->SetBillingCurrency(text.c_str());
 }

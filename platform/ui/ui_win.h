@@ -66,7 +66,8 @@
 // - F1 sends S_HELP to the front window's Event (the base class shows its help topic); Esc
 //   closes the help viewer.
 // - Characters that Windows-1252 cannot hold are refused as they are typed or pasted into a
-//   field (the program keeps one byte per character), besides a field's own typedCharacters.
+//   field (the program keeps one byte per character), besides a field's own typedCharacters;
+//   typing or pasting that would take the text out of the field's typedPattern is refused.
 //   A multi-line field takes no more than its stored "maxLength" (a line end counting two, as
 //   CR LF), whether typed or pasted, as a one-line field takes no more than its maxLength.
 #pragma once

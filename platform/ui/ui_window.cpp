@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -117,12 +118,22 @@ protected:
 // (the program keeps one byte per character), and of those only the field's "typedCharacters"
 // when it has them. Only the characters an edit inserts are checked, so text that the program
 // put there (a PIN read from the telephone system may hold ":" and ";") stays, and can still be
-// edited around. The program's own texts never pass through it (UIW_STRING::DataSet sets them
-// with the validator taken off). A field holding a file path ("filePath") takes any character.
+// edited around. A field's "typedPattern" is the form its whole text must keep after an edit
+// inserts into it (an amount with one decimal point), so a character that would break the form
+// is refused where it is typed; a deletion is never refused. The program's own texts never pass
+// through it (UIW_STRING::DataSet sets them with the validator taken off). A field holding a
+// file path ("filePath") takes any character.
 class UiTypingValidator : public QValidator {
 public:
-    UiTypingValidator(const QString& allowed, bool anyCharacter, QLineEdit* line)
+    UiTypingValidator(const QString& allowed, const QString& pattern, bool anyCharacter,
+                      QLineEdit* line)
         : QValidator(line), allowed(allowed), anyCharacter(anyCharacter), last(line->text()) {
+        if (!pattern.isEmpty()) {
+            form.setPattern(QRegularExpression::anchoredPattern(pattern));
+            if (!form.isValid())
+                UI_PRIVATE::Fatal("field \"" + line->objectName().toStdString() +
+                                  "\": typedPattern is not a regular expression");
+        }
         QObject::connect(line, &QLineEdit::textChanged, this,
                          [this](const QString& text) { last = text; });
     }
@@ -143,11 +154,15 @@ public:
             if (!allowed.isEmpty() && !allowed.contains(input[i]))
                 return Invalid;
         }
+        if (head < input.size() - tail && !form.pattern().isEmpty() &&
+            !form.match(input).hasMatch())
+            return Invalid;
         return Acceptable;
     }
 
 private:
-    QString allowed; // empty: every character the field takes
+    QString allowed;         // empty: every character the field takes
+    QRegularExpression form; // no pattern: any form
     bool anyCharacter;
     QString last; // the text as it stands before the edit being checked
 };
@@ -1094,6 +1109,7 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
             windowFilter->fields[w] = object;
             line->installEventFilter(windowFilter);
             line->setValidator(new UiTypingValidator(w->property("typedCharacters").toString(),
+                                                     w->property("typedPattern").toString(),
                                                      w->property("filePath").toBool(), line));
         } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
             object = new UIW_TEXT(n.constData(), w);

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -63,6 +65,22 @@ protected:
         event.object = f;
         EXPECT_EQ(UpdateFields(f, event, S_NON_CURRENT), S_NON_CURRENT);
     }
+    // Puts the focus into the price field as the user does, by the access keys of the Setup page
+    // and of the field's label (which selects the field's text, so typing replaces it).
+    QLineEdit* FocusPrice(ORVEX_MONEY* money) {
+        if (!money)
+            return nullptr;
+        QWidget* top = money->Widget();
+        QApplication::setActiveWindow(top);
+        if (!QTest::qWaitForWindowActive(top))
+            return nullptr;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        auto* price = static_cast<QLineEdit*>(SetupField("FLD_COST")->Widget());
+        if (QApplication::focusWidget() != price || price->selectedText() != price->text())
+            return nullptr;
+        return price;
+    }
     // Closes every window, the main window too, so that the next case builds its own.
     void CloseAll() {
         UI_WINDOW_OBJECT::windowManager->Teardown();
@@ -95,13 +113,13 @@ TEST_F(MoneyTest, ShowsUnitsCostsAndTotals) {
 
     EXPECT_EQ(Shown(Group(0), "FLD_NAME"), "Anna");
     EXPECT_EQ(Shown(Group(0), "FLD_UNIT"), "40000");
-    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "4800");
-    EXPECT_EQ(Shown(Group(1), "FLD_COST"), "18"); // 150 units at the factory price of 0.12
+    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "4800.00");
+    EXPECT_EQ(Shown(Group(1), "FLD_COST"), "18.00"); // 150 units at the factory price of 0.12
     EXPECT_EQ(Shown(Group(7), "FLD_UNIT"), "0");
-    EXPECT_EQ(Shown(Group(7), "FLD_COST"), "0");
+    EXPECT_EQ(Shown(Group(7), "FLD_COST"), "0.00");
     EXPECT_EQ(Shown(Group(3), "P_CURRENCY"), "DM");
     EXPECT_EQ(Shown("GRP_TOTAL", "FLD_UNIT"), "40150");
-    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "4818");
+    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "4818.00");
     EXPECT_EQ(Shown("GRP_TOTAL", "P_CURRENCY"), "DM");
     EXPECT_STREQ(SetupField("FLD_COST")->DataGet(), "0.12");
     EXPECT_STREQ(SetupField("FLD_CURRENCY")->DataGet(), "DM");
@@ -115,69 +133,181 @@ TEST_F(MoneyTest, ShowsUnitsCostsAndTotals) {
     EXPECT_FALSE(Box("PRINT_PAGE", 8)->IsSelected());
 }
 
-TEST_F(MoneyTest, LargeCountersAndPricesAreShownInFull) {
-    Build();
-    for (uchar e = 0; e < 8; ++e)
-        confData->SetBillingUnits(e, 65535);
-    Open();
-    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_UNIT"), "524280"); // eight times 65535
-    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "62913.6");
-    CloseFront();
-
-    // The largest price times the largest counter needs more than 32 bits.
-    confData->SetBillingCost(std::numeric_limits<std::uint32_t>::max());
-    Open();
-    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "2.81471e+12");
-    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "2.25177e+13");
-}
-
-TEST_F(MoneyTest, CostTextIsPrintfGInSinglePrecision) {
-    const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0"},
-        {12, "0.12"},
-        {1800, "18"},
-        {1, "0.01"},
-        {123456789, "1.23457e+06"},
-        {6291360, "62913.6"},
-        {281470681677825ull, "2.81471e+12"},
+// Costs are money: every digit and two decimals, from the exact product in hundredths, in the
+// cost fields, the total and the charge report (whose columns keep their width).
+TEST_F(MoneyTest, CostsAreShownAndPrintedWithTheirCents) {
+    const std::uint32_t largest = std::numeric_limits<std::uint32_t>::max();
+    struct Case {
+        std::uint32_t price; // hundredths
+        std::uint16_t units; // of 21, or of all eight
+        bool allEight;
+        const char* cost; // of 21
+        const char* total;
+        const char* totalUnits;
     };
-    for (const auto& [hundredths, text] : cases)
-        EXPECT_EQ(ORVEX_MONEY::CostText(hundredths), text) << hundredths;
+    const Case cases[] = {
+        {23, 65535, false, "15073.05", "15073.05", "65535"},
+        {23, 100, false, "23.00", "23.00", "100"},
+        {12, 150, false, "18.00", "18.00", "150"},
+        {12, 0, false, "0.00", "0.00", "0"},
+        {1, 1, false, "0.01", "0.01", "1"},
+        {12, 65535, true, "7864.20", "62913.60", "524280"},
+        {8061000, 65535, false, "5282776350.00", "5282776350.00", "65535"},
+        // The widest: the largest price times the largest counter, and eight of them.
+        {largest, 65535, true, "2814706816778.25", "22517654534226.00", "524280"},
+    };
+    // A cost line of the report: label and cost right-aligned in 20 columns each.
+    const auto line = [](const char* label, const std::string& text) {
+        return std::string(20 - std::strlen(label), ' ') + label + ' ' +
+               std::string(20 - text.size(), ' ') + text + " \r\n";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cost);
+        Build();
+        confData->SetBillingCost(c.price);
+        for (uchar e = 0; e < 8; ++e)
+            confData->SetBillingUnits(e, e == 0 || c.allEight ? c.units : 0);
+        ORVEX_MONEY* money = Open();
+        ASSERT_NE(money, nullptr);
+        EXPECT_EQ(Shown(Group(0), "FLD_COST"), c.cost);
+        EXPECT_EQ(Shown(Group(1), "FLD_COST"), c.allEight ? c.cost : "0.00");
+        EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), c.total);
+        // The whole amount fits its field (the field's frame and inner margins aside).
+        for (const char* group : {"GRP_EXT21", "GRP_TOTAL"}) {
+            auto* field = static_cast<QLineEdit*>(
+                Page("INFORMATION_PAGE")->Get(group)->Get("FLD_COST")->Widget());
+            const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 2 * (frame + 2),
+                      field->width())
+                << group;
+        }
+
+        Click(Box("PRINT_PAGE", 0));
+        Click(Box("PRINT_PAGE", 8));
+        Command(CMD_CHARGES_PRINT);
+        const std::string report = *money->Report();
+        EXPECT_NE(report.find(line("Einheiten:", std::to_string(c.units)) + line("DM:", c.cost) +
+                              std::string(22, ' ') + "\r\n" + "             Gesamt: \r\n"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(
+            report.find("-------  \r\n" + line("Einheiten:", c.totalUnits) + line("DM:", c.total)),
+            std::string::npos)
+            << report;
+        CloseAll();
+    }
 }
 
 // ---- Unit price and currency ----------------------------------------------------------------
 
-TEST_F(MoneyTest, TypedPriceBecomesHundredths) {
+// The price read from the field's text, exactly, with "," or "." as the decimal point.
+TEST_F(MoneyTest, PriceTextBecomesHundredths) {
     const std::uint32_t largest = std::numeric_limits<std::uint32_t>::max();
     const std::pair<const char*, std::uint32_t> cases[] = {
-        {"0.125", 13},
-        {"1.15", 115},
+        {"12,5", 1250},
+        {"12.5", 1250},
+        {"0,01", 1},
+        {",5", 50},
+        {"5,", 500},
         {"0.12", 12},
-        {"abc", 0},
+        {"0.125", 13}, // the nearest hundredth, half up
+        {"0,1249", 12},
+        {"1.15", 115},
+        {"0,995", 100},
+        {"1,234.5", 123}, // read up to the second decimal point
         {"", 0},
-        {"  2", 200},
-        {"+.5", 50},
-        {"5.", 500},
-        {"1e3", 100000},
-        {"2.5E-1", 25},
-        {"1e", 100},
-        {"12,5", 1200},
-        {"0x10", 0},
-        {"inf", 0},
-        {"nan", 0},
-        {"3 DM", 300},
+        {",", 0},
+        {"abc", 0},
         {"-1", 0},
-        {"-0.004", 0},
-        {"42949672.95", largest},
-        {"1e400", largest},
-        {"1e-400", 0},
+        {"3 DM", 300},
+        {"200000.01", 20000001}, // exact beyond what single precision holds
         {"42949670.4", 4294967040u},
+        {"42949672.95", largest},
+        {"42949672.96", largest},
+        {"99999999999999999999", largest},
         // only the first 21 characters count
         {"000000000000000000001", 100},
         {"0000000000000000000001", 0},
     };
     for (const auto& [text, hundredths] : cases)
         EXPECT_EQ(ORVEX_MONEY::PriceFromText(text), hundredths) << '"' << text << '"';
+}
+
+// The user opens the Setup page and the price field by their access keys, types over the price
+// and leaves the field by Tab or presses Enter (OK). The field refuses what is not part of an
+// amount, a second decimal point and a third decimal as they are typed.
+TEST_F(MoneyTest, PriceTypedWithTheKeyboardIsStoredAsShown) {
+    struct Case {
+        const char* typed;
+        const char* shown; // what the field holds after typing
+        std::uint32_t price;
+        const char* cost; // of 3 units
+    };
+    const Case cases[] = {
+        {"12,5", "12,5", 1250, "37.50"},
+        {"12.5", "12.5", 1250, "37.50"},
+        {"0,01", "0,01", 1, "0.03"},
+        {",5", ",5", 50, "1.50"},
+        {"7,", "7,", 700, "21.00"},
+        {"1,234.5", "1,23", 123, "3.69"},
+        {"1.2.3", "1.23", 123, "3.69"},
+        {"0,125", "0,12", 12, "0.36"},
+        {"12a,5b", "12,5", 1250, "37.50"},
+        {"-3 DM", "3", 300, "9.00"},
+        {"1e3", "13", 1300, "39.00"},
+        {"", "", 0, "0.00"},
+        {"12345678", "1234567", 123456700, "3703701.00"},
+        {"9999999,99", "9999999,99", 999999999, "29999999.97"},
+    };
+    for (const Case& c : cases) {
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (ok ? ", Enter" : ", Tab"));
+            Build();
+            confData->SetBillingCost(12);
+            confData->SetBillingUnits(0, 3);
+            ORVEX_MONEY* money = Open();
+            ASSERT_NE(money, nullptr);
+            QLineEdit* price = FocusPrice(money);
+            ASSERT_NE(price, nullptr);
+            QTest::keyClick(price, Qt::Key_Backspace); // the old price, selected
+            QTest::keyClicks(price, c.typed);
+            EXPECT_EQ(price->text().toStdString(), c.shown);
+            QTest::keyClick(price, ok ? Qt::Key_Return : Qt::Key_Tab);
+            ui_test::Settle();
+            EXPECT_EQ(confData->GetBillingCost(), c.price);
+            if (ok) {
+                EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control); // closed, kept
+            } else {
+                EXPECT_EQ(Money(), money);
+                EXPECT_EQ(Shown(Group(0), "FLD_COST"), c.cost);
+                EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), c.cost);
+            }
+            CloseAll();
+        }
+    }
+}
+
+// A pasted amount is taken whole or not at all.
+TEST_F(MoneyTest, PastedPriceIsTakenOnlyAsAnAmount) {
+    Build();
+    confData->SetBillingUnits(0, 2);
+    confData->SetBillingCost(12);
+    QLineEdit* price = FocusPrice(Open());
+    ASSERT_NE(price, nullptr);
+    for (const char* refused : {"1.234,50", "12,50 DM", "1e3"}) {
+        price->selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(refused));
+        QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(price->text().toStdString(), "0.12") << refused;
+    }
+    price->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("12,50"));
+    QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(price->text().toStdString(), "12,50");
+    QTest::keyClick(price, Qt::Key_Tab);
+    ui_test::Settle();
+    EXPECT_EQ(confData->GetBillingCost(), 1250u);
+    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "25.00");
 }
 
 // The setup field shows the price with every digit, so neither OK nor leaving a setup field
@@ -225,8 +355,8 @@ TEST_F(MoneyTest, LeavingASetupFieldStoresAndShowsTheCostsAgain) {
     Open();
     Leave("FLD_COST", "0.125");
     EXPECT_EQ(confData->GetBillingCost(), 13u);
-    EXPECT_EQ(Shown(Group(1), "FLD_COST"), "19.5");
-    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "19.5");
+    EXPECT_EQ(Shown(Group(1), "FLD_COST"), "19.50");
+    EXPECT_EQ(Shown("GRP_TOTAL", "FLD_COST"), "19.50");
     EXPECT_STREQ(SetupField("FLD_COST")->DataGet(), "0.125"); // kept as typed
 
     Leave("FLD_CURRENCY", "EUR");
@@ -263,7 +393,7 @@ TEST_F(MoneyTest, PriceIsTakenWhenThePageChangesUnderTheCursor) {
     ui_test::Settle();
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(confData->GetBillingCost(), 200u);
-    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "20");
+    EXPECT_EQ(Shown(Group(0), "FLD_COST"), "20.00");
 }
 
 // ---- Toggle-alls, OK, cancel ----------------------------------------------------------------
@@ -536,13 +666,13 @@ TEST_F(MoneyTest, ReportHasTheTickedExtensionsAndTheTotals) {
                                  "       -------------  \r\n"
                                  "               Name:                 Anna \r\n"
                                  "          Einheiten:                40000 \r\n"
-                                 "                 DM:                 4800 \r\n"
+                                 "                 DM:              4800.00 \r\n"
                                  "                      \r\n"
                                  "       Sprechstelle: # 23 \r\n"
                                  "       -------------  \r\n"
                                  "               Name: Konferenzraum Erdgeschoss links! \r\n"
                                  "          Einheiten:                  150 \r\n"
-                                 "                 DM:                   18 \r\n"
+                                 "                 DM:                18.00 \r\n"
                                  "                      \r\n"
                                  "             Gesamt: \r\n"
                                  "             -------  \r\n"

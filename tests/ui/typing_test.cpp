@@ -54,4 +54,27 @@ TEST_F(Typing, PastedTextIsHeldToTheFieldsCharacters) {
     pin->paste();
     EXPECT_STREQ(Field("PIN")->DataGet(), "1234");
 }
+
+// A field with a form: what would break it is refused where it is typed or pasted, the rest of
+// the text stays; deleting is always possible, and the program's text is not held to the form.
+TEST_F(Typing, TypingKeepsTheFieldsForm) {
+    QLineEdit* amount = Line("AMOUNT");
+    QTest::keyClicks(amount, "1a2,3.45678");
+    EXPECT_STREQ(Field("AMOUNT")->DataGet(), "12,34");
+    amount->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("1.2.3"));
+    amount->paste();
+    EXPECT_STREQ(Field("AMOUNT")->DataGet(), "12,34");
+    QApplication::clipboard()->setText(QStringLiteral("7.5"));
+    amount->paste();
+    EXPECT_STREQ(Field("AMOUNT")->DataGet(), "7.5");
+
+    Field("AMOUNT")->DataSet("12345.678");
+    EXPECT_STREQ(Field("AMOUNT")->DataGet(), "12345.678");
+    amount->setCursorPosition(9);
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    EXPECT_STREQ(Field("AMOUNT")->DataGet(), "12345.67");
+    QTest::keyClicks(amount, "9");
+    EXPECT_STREQ(Field("AMOUNT")->DataGet(), "12345.67");
+}
 } // namespace
