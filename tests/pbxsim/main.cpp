@@ -4,6 +4,7 @@
 #include "pbxsim.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,8 @@ void onSignal(int) {
 void usage() {
     std::fprintf(stderr,
                  "usage: pbxsim [--pace] [--save-delay MS] [--noise] [--not-ready N]\n"
-                 "              [--lose CODE] [--late MS] [--hang-up-after N] [--log] [--stdin]\n"
+                 "              [--lose CODE] [--late MS] [--hang-up-after N] [--refuse CODE]\n"
+                 "              [--log] [--stdin]\n"
                  "  --pace            send at the real speed of 9600 baud\n"
                  "  --save-delay MS   time from the save request to its report (3000)\n"
                  "  --noise           stray bytes between reply blocks\n"
@@ -30,6 +32,8 @@ void usage() {
                  "  --lose CODE       never send replies starting with CODE (e.g. 0x17)\n"
                  "  --late MS         send every reply MS milliseconds late\n"
                  "  --hang-up-after N close the line instead of the N-th reply\n"
+                 "  --refuse CODE     refuse every request starting with CODE (e.g. 9, the base\n"
+                 "                    record): not carried out, answered \"not ready\"\n"
                  "  --log             print every message to standard error\n"
                  "  --stdin           end when standard input ends\n");
 }
@@ -39,6 +43,7 @@ void usage() {
 int main(int argc, char** argv) {
     pbxsim::Options options;
     std::vector<pbxsim::Fault> faults;
+    std::vector<std::uint8_t> refused;
     bool watchStdin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -68,6 +73,8 @@ int main(int argc, char** argv) {
         } else if (a == "--hang-up-after") {
             const int n = static_cast<int>(value());
             faults.push_back({pbxsim::FaultKind::HangUp, -1, n > 0 ? n - 1 : 0, 1, 0});
+        } else if (a == "--refuse") {
+            refused.push_back(static_cast<std::uint8_t>(value()));
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -85,6 +92,9 @@ int main(int argc, char** argv) {
     pbxsim::Simulator sim(options);
     for (const auto& f : faults) {
         sim.addFault(f);
+    }
+    for (const std::uint8_t code : refused) {
+        sim.refuse({code}, 0, 1 << 30);
     }
     std::printf("%s\n", sim.path().c_str());
     std::fflush(stdout);
