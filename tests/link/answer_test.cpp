@@ -97,6 +97,13 @@ protected:
         }
         data.SetKey(0, 2); // the alarm target 3
     }
+    // A new line to a new telephone system, and a new image, for one case of a table.
+    void Fresh() {
+        TearDown();
+        SetUp();
+        data = ORVEX_DATA();
+        Prepare();
+    }
     // What the telephone system holds of what each write sends.
     bool HoldsTheNightBase() { return sim->base(1)[94] == 44; }
 };
@@ -175,10 +182,7 @@ TEST_F(LateReplies, ALateReadyNeverAnswersARefusedWrite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        data = ORVEX_DATA();
-        Prepare();
+        Fresh();
         sim->setCounters({1, 2, 3, 4, 5, 6, 7, 8});
         sim->addFault({FaultKind::HeldBefore, 0x12, 0, 1, c.landsAt});
         sim->refuse(c.refused, 0, c.count);
@@ -206,10 +210,7 @@ TEST_F(LateReplies, ARefusedBaseRecordFailsTheBaseWrite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        data = ORVEX_DATA();
-        Prepare();
+        Fresh();
         for (const Fault& f : c.faults) {
             sim->addFault(f);
         }
@@ -218,9 +219,7 @@ TEST_F(LateReplies, ARefusedBaseRecordFailsTheBaseWrite) {
         EXPECT_FALSE(HoldsTheNightBase());
     }
     // Taken, it is a success, and nothing waited for an answer to it.
-    TearDown();
-    SetUp();
-    Prepare();
+    Fresh();
     EXPECT_EQ(Conversation().SetBaseConfiguration(&data), COMMS_OK);
     EXPECT_TRUE(HoldsTheNightBase());
 }

@@ -15,7 +15,11 @@
 #include <QTest>
 
 namespace {
-struct Keys : UiTest {
+// A test window with a notebook, shown and active; it refuses page changes while
+// `refusePages` is set.
+struct NotebookWindowTest : UiTest {
+    explicit NotebookWindowTest(const char* name) : name(name) {}
+    const char* name;
     RecordingWindow* window = nullptr;
     UIW_NOTEBOOK* notebook = nullptr;
     QTabBar* bar = nullptr;
@@ -23,7 +27,7 @@ struct Keys : UiTest {
 
     void SetUp() override {
         UiTest::SetUp();
-        window = new RecordingWindow("KEYS");
+        window = new RecordingWindow(name);
         notebook = window->Get<UIW_NOTEBOOK>("NOTEBOOK");
         bar = static_cast<QTabWidget*>(notebook->Widget())->tabBar();
         window->handler = [this](RecordingWindow*, const UI_EVENT& e) -> EVENT_TYPE {
@@ -33,6 +37,10 @@ struct Keys : UiTest {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()));
         window->events.clear();
     }
+};
+
+struct Keys : NotebookWindowTest {
+    Keys() : NotebookWindowTest("KEYS") {}
     QWidget* W(const char* page, const char* name) {
         return window->Get(page)->Get(name)->Widget();
     }
@@ -323,24 +331,8 @@ TEST_F(Keys, CharactersTheFileCannotHoldAreRefused) {
 namespace {
 // A notebook whose first page only shows a figure, an output choice laid out in two groups and
 // a button row that does not begin with OK.
-struct Pages : UiTest {
-    RecordingWindow* window = nullptr;
-    UIW_NOTEBOOK* notebook = nullptr;
-    QTabBar* bar = nullptr;
-    bool refusePages = false;
-
-    void SetUp() override {
-        UiTest::SetUp();
-        window = new RecordingWindow("PAGES");
-        notebook = window->Get<UIW_NOTEBOOK>("NOTEBOOK");
-        bar = static_cast<QTabWidget*>(notebook->Widget())->tabBar();
-        window->handler = [this](RecordingWindow*, const UI_EVENT& e) -> EVENT_TYPE {
-            return e.type == S_CHANGE_PAGE && refusePages ? L_CANCEL : S_UNKNOWN;
-        };
-        UI_WINDOW_OBJECT::windowManager->Add(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()));
-        window->events.clear();
-    }
+struct Pages : NotebookWindowTest {
+    Pages() : NotebookWindowTest("PAGES") {}
     static std::string Focused() {
         QWidget* w = QApplication::focusWidget();
         if (!w)
