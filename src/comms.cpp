@@ -836,7 +836,7 @@ uchar ORVEX_COMMS::CheckForEEPROMReady() {
     data_saved_in_eeprom = 0;
     const std::uint32_t held = CheckTimeout() != 0 ? 0 : timeoutTarget - GetTickCount();
     StartTimeout(held + EEPROM_PAUSE + (EEPROM_ATTEMPTS - 2) * EEPROM_ATTEMPT);
-    while (data_saved_in_eeprom == 0 && GetMessage() == COMMS_OK) {
+    while (data_saved_in_eeprom == 0 && ReceiveAnswer({REQ_SAVE_EEPROM}) == COMMS_OK) {
         ActionMessage();
     }
     const uchar EEPROM_ready = data_saved_in_eeprom;
