@@ -124,7 +124,8 @@ uchar ORVEX_COMMS::SendMessage(uchar* data, uchar numBytes) {
 // that came after its deadline, the answer to a try that was given up, an acknowledgement of
 // a request that awaits none. Left there, it would answer this request in place of its own
 // reply. Nothing the telephone system sends comes unasked across a request: its report of the
-// EEPROM save follows the save request, and the wait for it sends nothing.
+// EEPROM save follows the save request, and the wait for it sends nothing. While `dropped`
+// watches, a refusal among what is dropped is noted (the base record's, which awaits no answer).
 void ORVEX_COMMS::DiscardInput() {
     if (channel == nullptr) {
         return;
