@@ -37,6 +37,18 @@ struct NotebookWindowTest : UiTest {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()));
         window->events.clear();
     }
+    // Event types the window got, without the page requests.
+    std::vector<EVENT_TYPE> Got() const {
+        std::vector<EVENT_TYPE> types;
+        for (const UI_EVENT& e : window->events)
+            types.push_back(e.type);
+        return types;
+    }
+    // A key pressed where the focus is.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+    bool Selected(const char* name) { return window->Get(name)->IsSelected(); }
 };
 
 struct Keys : NotebookWindowTest {
@@ -58,17 +70,6 @@ struct Keys : NotebookWindowTest {
                 return p->objectName().toStdString() + "/" + name;
         return name;
     }
-    // Event types the window got, without the page requests.
-    std::vector<EVENT_TYPE> Got() const {
-        std::vector<EVENT_TYPE> types;
-        for (const UI_EVENT& e : window->events)
-            types.push_back(e.type);
-        return types;
-    }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(Focus(), Qt::Key(key), modifiers);
-    }
-    bool Selected(const char* name) { return window->Get(name)->IsSelected(); }
 };
 
 TEST_F(Keys, TheFocusStartsOnTheFirstFieldNotOnTheTabBar) {
@@ -341,16 +342,6 @@ struct Pages : NotebookWindowTest {
             return "tabs";
         return w->objectName().toStdString();
     }
-    std::vector<EVENT_TYPE> Got() const {
-        std::vector<EVENT_TYPE> types;
-        for (const UI_EVENT& e : window->events)
-            types.push_back(e.type);
-        return types;
-    }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-    }
-    bool Selected(const char* name) { return window->Get(name)->IsSelected(); }
 };
 
 TEST_F(Pages, AWindowWhoseFirstPageHoldsNoInputOpensOnOk) {
