@@ -418,6 +418,25 @@ enum SERIAL_PARITY : uchar {
 
 enum SERIAL_STOP : uchar { stopOne = 0, stopOneHalf = 1, stopTwo = 2, stopInvalid = 255 };
 
+// Where the bytes coming in on one line stand, shared by every conversation over it (module
+// comms.cpp). The drop of unread input and the receive follow one framing, so neither ever
+// takes a message from its middle; and a try that failed leaves the line out of step, because
+// answers to it may still be on their way.
+struct LINE_STATE {
+    // What one incoming byte is to the framing.
+    enum BYTE_KIND : uchar { OUTSIDE, HEADER, DATA, LAST, PADDING };
+    BYTE_KIND Take(uchar b);
+
+    uchar blockLeft = 0;    // bytes of the current block still to come
+    uchar dataLeft = 0;     // its header, counted down by each data byte as the receive does
+    bool padding = false;   // the rest of the current block follows a message's last byte
+    bool inMessage = false; // a message has begun (its first header came) and not ended
+    ushort length = 0;      // data bytes of that message so far
+    uchar code = 0;         // its first data byte
+    bool dropping = false;  // some of it was dropped unread: the rest goes too, up to its end
+    bool outOfStep = false; // the next request is first preceded by a status poll
+};
+
 // One COM port, open for the object's life. A window of the GUI layer that is never shown; it
 // shows its device errors in message boxes (titles and texts of "MSGError").
 class SERIAL : public UIW_WINDOW {
@@ -466,6 +485,7 @@ public:
     uchar GetDsr();
 
     uchar validPort; // 1: open and its settings read
+    LINE_STATE line; // kept by the conversations over this port
 
 private:
     void CreatePort(uchar thisPort);
@@ -644,6 +664,9 @@ public:
     uchar ResetOrvex();
     uchar OrvexSaveConfiguration();
     uchar CheckForEEPROMReady(); // 1 saved, 0 not
+    // A status poll that only READY answers, whatever the conversation holds: every answer to
+    // an earlier request has then come and been passed over. 0, 252 or 255.
+    uchar BringInStep();
 
 private:
     // The request whose answer a receive waits for: its code (a REQ_ code, or MSG_CTI with the
@@ -655,22 +678,19 @@ private:
         int which = -1;
     };
     static bool AnswersAnotherRequest(const REQUEST& request, const uchar* message, ushort length);
-    // Follows the framing of what DiscardInput drops, while `watching`, to notice a refusal
-    // (0x13) among it: the answer of a request that awaits none unless it is refused.
+    // The watch for a refusal (0x13) of a request that awaits no answer unless it is refused:
+    // while `watching`, a "not ready" dropped unread, whole or in part, sets `refused`.
     struct DROPPED {
         bool watching = false;
         bool refused = false;
-        uchar blockLeft = 0; // bytes of the current block still to come
-        uchar dataLeft = 0;  // as GetMessage counts a block's data, FINAL_BLOCK once complete
-        ushort length = 0;   // bytes of the current message so far
-        uchar code = 0;      // its first byte
-        void Take(uchar b);
     };
 
     // Framing and deadlines.
     uchar SendMessage(uchar* data, uchar numBytes);
+    uchar SendRequest(uchar* data, uchar numBytes);
     uchar SendByte(uchar data, long delay);
     void DiscardInput();
+    void DroppedMessageEnded();
     uchar GetMessage();
     uchar ReceiveAnswer(const REQUEST& request);
     void StartTimeout(std::uint32_t timeout);
@@ -690,6 +710,8 @@ private:
     void ActionMessage();
 
     // Sequences.
+    uchar Failed(uchar result);
+    uchar PollStatus();
     uchar CheckOrvex();
     uchar GetDayNight();
     uchar SetDayNight();
@@ -719,6 +741,8 @@ private:
     ushort byteTotal;
     ushort byteDone;
     SERIAL* channel;
+    LINE_STATE* line; // the channel's, or `noLine` without a channel
+    LINE_STATE noLine;
     ORVEX_DATA* thisData;
     ushort receivePointer;
     uchar messageBuffer[2024];

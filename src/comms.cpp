@@ -69,9 +69,10 @@ size_t BoundedLength(const char* text, size_t limit) {
 
 ORVEX_COMMS::ORVEX_COMMS(SERIAL* useChannel, uchar thisWaitIndicator)
     : UIW_WINDOW("COMMS_STATUS"), percentDone(0), byteTotal(0), byteDone(0), channel(useChannel),
-      thisData(nullptr), receivePointer(0), messageBuffer(), timeoutTarget(0),
-      messageOverrun(false), chargesReceived(false), actedCode(0), actedItem(0), actedValue(0),
-      orvexOK(0), data_saved_in_eeprom(0), orvexReady(0), string(), tempString(), tempBuff(),
+      line(useChannel != nullptr ? &useChannel->line : &noLine), noLine(), thisData(nullptr),
+      receivePointer(0), messageBuffer(), timeoutTarget(0), messageOverrun(false),
+      chargesReceived(false), actedCode(0), actedItem(0), actedValue(0), orvexOK(0),
+      data_saved_in_eeprom(0), orvexReady(0), string(), tempString(), tempBuff(),
       controlMsgTable("MSGCONTROL"), orvex_msg(nullptr), configuration(), extension(), charging() {
     if (eventManager != nullptr) {
         eventManager->WaitCursor();
@@ -119,13 +120,33 @@ uchar ORVEX_COMMS::SendMessage(uchar* data, uchar numBytes) {
     return COMMS_OK;
 }
 
+// Sends a request. After a failed try, answers to it may still be on their way, and nothing in
+// them says which request they answer: the line is first brought back in step by a status poll
+// that only READY answers. The telephone system answers in order, so whatever an earlier request
+// still had coming arrives before that READY and is passed over. The request's deadline, already
+// started, then counts from when the request goes out.
+uchar ORVEX_COMMS::SendRequest(uchar* data, uchar numBytes) {
+    if (!line->outOfStep) {
+        return SendMessage(data, numBytes);
+    }
+    uchar request[255];
+    std::memcpy(request, data, numBytes); // the poll's answer is received into messageBuffer
+    const std::uint32_t left = CheckTimeout() != 0 ? 0 : timeoutTarget - GetTickCount();
+    if (uchar r = PollStatus(); r != COMMS_OK) {
+        return r;
+    }
+    StartTimeout(left);
+    return SendMessage(request, numBytes);
+}
+
 // Drops what waits unread on the line. The telephone system answers a request only after its
 // last block, so whatever waits when a block goes out belongs to something earlier: a reply
 // that came after its deadline, the answer to a try that was given up, an acknowledgement of
 // a request that awaits none. Left there, it would answer this request in place of its own
 // reply. Nothing the telephone system sends comes unasked across a request: its report of the
-// EEPROM save follows the save request, and the wait for it sends nothing. While `dropped`
-// watches, a refusal among what is dropped is noted (the base record's, which awaits no answer).
+// EEPROM save follows the save request, and the wait for it sends nothing. The drop follows
+// the line's framing: a message of which it takes any part is dropped whole, up to its last
+// byte, even where that comes later, in a receive.
 void ORVEX_COMMS::DiscardInput() {
     if (channel == nullptr) {
         return;
@@ -133,32 +154,58 @@ void ORVEX_COMMS::DiscardInput() {
     // Bounded, so that a line that never falls silent cannot hold the request up.
     uchar b = 0;
     for (int n = 0; n < DISCARD_LIMIT && channel->RxByte(&b) == 1; ++n) {
-        if (dropped.watching) {
-            dropped.Take(b);
+        switch (line->Take(b)) {
+        case LINE_STATE::HEADER:
+        case LINE_STATE::DATA:
+            line->dropping = true;
+            break;
+        case LINE_STATE::LAST:
+            DroppedMessageEnded();
+            break;
+        default:
+            break;
         }
     }
 }
 
-// Frames the dropped bytes as GetMessage would and notes a complete "not ready" among them.
-void ORVEX_COMMS::DROPPED::Take(uchar b) {
+// The last byte of a message that was dropped has gone: a refusal among such messages is
+// still seen while the watch for one is on.
+void ORVEX_COMMS::DroppedMessageEnded() {
+    line->dropping = false;
+    if (dropped.watching && line->code == RSP_NOT_READY) {
+        dropped.refused = true;
+    }
+}
+
+LINE_STATE::BYTE_KIND LINE_STATE::Take(uchar b) {
     if (blockLeft == 0) {
-        if (b != 0 && (b & 0x7F) <= 3) {
-            dataLeft = b;
-            blockLeft = 3;
+        // Headers 1, 2, 3 and 0x80 open a block after which the message goes on; 0x81, 0x82
+        // and 0x83 its last block. Any other byte between blocks means nothing.
+        if (b == 0 || (b & 0x7F) > 3) {
+            return OUTSIDE;
         }
-        return;
+        blockLeft = 3;
+        dataLeft = b;
+        padding = false;
+        if (!inMessage) {
+            inMessage = true;
+            length = 0;
+        }
+        return HEADER;
     }
     --blockLeft;
-    if (dataLeft == FINAL_BLOCK) {
-        return; // padding after a message's last byte
+    if (padding) {
+        return PADDING;
     }
     if (length++ == 0) {
         code = b;
     }
     if (--dataLeft == FINAL_BLOCK) {
-        refused = refused || code == RSP_NOT_READY;
-        length = 0;
+        padding = true;
+        inMessage = false;
+        return LAST;
     }
+    return DATA;
 }
 
 uchar ORVEX_COMMS::SendByte(uchar data, long delay) {
@@ -173,36 +220,36 @@ uchar ORVEX_COMMS::SendByte(uchar data, long delay) {
 }
 
 uchar ORVEX_COMMS::GetMessage() {
-    int packetPointer = 0;
-    uchar dataLength = 0;
     receivePointer = 0;
     messageOverrun = false;
+    // A message that began before this receive is no answer to what it waits for.
+    if (line->inMessage) {
+        line->dropping = true;
+    }
     for (;;) {
         uchar b = 0;
         const bool got = channel != nullptr && channel->RxByte(&b) == 1;
         if (got) {
-            if (packetPointer == 0) {
-                if (b != 0 && (b & 0x7F) <= 3) {
-                    dataLength = b;
-                    packetPointer = 3;
+            const LINE_STATE::BYTE_KIND kind = line->Take(b);
+            if ((kind == LINE_STATE::DATA || kind == LINE_STATE::LAST) && line->dropping) {
+                if (kind == LINE_STATE::LAST) {
+                    DroppedMessageEnded();
                 }
-            } else {
-                --packetPointer;
+            } else if (kind == LINE_STATE::DATA || kind == LINE_STATE::LAST) {
                 if (receivePointer < sizeof messageBuffer) {
                     messageBuffer[receivePointer++] = b;
                 } else {
                     messageOverrun = true; // not stored; the message will not be acted upon
                 }
                 SussPercentage();
-                --dataLength;
-                if (dataLength == FINAL_BLOCK) {
+                if (kind == LINE_STATE::LAST) {
                     // The message is complete; the rest of its block is padding.
-                    while (packetPointer > 0) {
+                    while (line->blockLeft > 0) {
                         if (CheckTimeout() != 0) {
                             return COMMS_TIMEOUT;
                         }
                         if (channel->RxByte(&b) == 1) {
-                            --packetPointer;
+                            line->Take(b);
                         } else {
                             channel->WaitForInput(timeoutTarget);
                         }
@@ -234,15 +281,19 @@ uchar ORVEX_COMMS::ReceiveAnswer(const REQUEST& request) {
     }
 }
 
-// Whether a complete message plainly answers another request than `request`: "ready" answers
-// only a status poll, each record only the read of that record, the EEPROM report only the
-// save, and a CTI report only an exchange of its item (of the memory, mode or target the
-// exchange names). Everything else ("not ready", acknowledgements, codes nobody knows) is
-// left to the request, as its sequence decides.
+// Whether a complete message plainly answers another request than `request`: a status poll is
+// answered only by "ready" or "not ready", "ready" answers nothing else, each record only the read
+// of that record, the EEPROM report only the save, and a CTI report only an exchange of its item
+// (of the memory, mode or target the exchange names). Everything else ("not ready",
+// acknowledgements, codes nobody knows) is left to the request, as its sequence decides.
 bool ORVEX_COMMS::AnswersAnotherRequest(const REQUEST& request, const uchar* message,
                                         ushort length) {
     if (length == 0) {
         return false;
+    }
+    // A status poll is answered by READY or "not ready"; everything else came for another.
+    if (request.code == REQ_STATUS) {
+        return message[0] != RSP_READY && message[0] != RSP_NOT_READY;
     }
     switch (message[0]) {
     case RSP_READY:
@@ -302,12 +353,12 @@ void ORVEX_COMMS::CopyBuffer(uchar* target, const uchar* source, ushort length) 
 
 uchar ORVEX_COMMS::CtiQuery(uchar what) {
     uchar messBuffer[] = {MSG_CTI, CTI_QUERY, what, CTI_END};
-    return SendMessage(messBuffer, sizeof messBuffer);
+    return SendRequest(messBuffer, sizeof messBuffer);
 }
 
 uchar ORVEX_COMMS::CtiQuery(uchar what, uchar which) {
     uchar messBuffer[] = {MSG_CTI, CTI_QUERY, what, which, CTI_END};
-    return SendMessage(messBuffer, sizeof messBuffer);
+    return SendRequest(messBuffer, sizeof messBuffer);
 }
 
 uchar ORVEX_COMMS::CtiSet(uchar what, const uchar* data, uchar length) {
@@ -318,7 +369,7 @@ uchar ORVEX_COMMS::CtiSet(uchar what, const uchar* data, uchar length) {
     messBuffer[2] = what;
     std::memcpy(messBuffer + 3, data, n);
     messBuffer[3 + n] = CTI_END;
-    return SendMessage(messBuffer, static_cast<uchar>(4 + n));
+    return SendRequest(messBuffer, static_cast<uchar>(4 + n));
 }
 
 uchar ORVEX_COMMS::CtiSet(uchar what, uchar which, const uchar* data, uchar length) {
@@ -330,7 +381,7 @@ uchar ORVEX_COMMS::CtiSet(uchar what, uchar which, const uchar* data, uchar leng
     messBuffer[3] = which;
     std::memcpy(messBuffer + 4, data, n);
     messBuffer[4 + n] = CTI_END;
-    return SendMessage(messBuffer, static_cast<uchar>(5 + n));
+    return SendRequest(messBuffer, static_cast<uchar>(5 + n));
 }
 
 void ORVEX_COMMS::ActionMessage() {
@@ -447,26 +498,43 @@ void ORVEX_COMMS::ActionMessage() {
 
 // ---- Sequences -----------------------------------------------------------------------------
 
-uchar ORVEX_COMMS::CheckOrvex() {
-    if (orvexOK == 1) {
-        return COMMS_OK;
-    }
+// A try failed: answers to it may still be on their way, so the line is out of step until a
+// status poll has been answered.
+uchar ORVEX_COMMS::Failed(uchar result) {
+    line->outOfStep = true;
+    return result;
+}
+
+// Up to three status polls, each answered by READY alone: "not ready" ends a try, and whatever
+// else arrives in its wait is passed over. A READY puts the line back in step.
+uchar ORVEX_COMMS::PollStatus() {
     for (int attempt = 0; attempt < TRIES; ++attempt) {
-        messageBuffer[0] = REQ_STATUS;
-        messageBuffer[1] = 2;
-        messageBuffer[2] = 0;
+        uchar poll[] = {REQ_STATUS, 2, 0};
         StartTimeout(STATUS_TIMEOUT);
-        if (uchar r = SendMessage(messageBuffer, 3); r != COMMS_OK) {
+        if (uchar r = SendMessage(poll, sizeof poll); r != COMMS_OK) {
             return r;
         }
         if (ReceiveAnswer({REQ_STATUS}) == COMMS_OK) {
             ActionMessage();
-            if (orvexOK == 1) {
+            if (actedCode == RSP_READY) {
+                line->outOfStep = false;
                 return COMMS_OK;
             }
         }
+        Failed(COMMS_NOT_READY); // this poll's own answer may still come
     }
     return COMMS_NOT_READY;
+}
+
+uchar ORVEX_COMMS::CheckOrvex() {
+    if (orvexOK == 1 && !line->outOfStep) {
+        return COMMS_OK;
+    }
+    return PollStatus();
+}
+
+uchar ORVEX_COMMS::BringInStep() {
+    return PollStatus();
 }
 
 // Ends a CTI exchange whose frame went out with result `sent`: its answer is received within
@@ -476,7 +544,7 @@ uchar ORVEX_COMMS::CtiReply(uchar sent, const REQUEST& request) {
         return sent;
     }
     if (uchar r = ReceiveAnswer(request); r != COMMS_OK) {
-        return r;
+        return Failed(r);
     }
     ActionMessage();
     return COMMS_OK;
@@ -489,7 +557,7 @@ uchar ORVEX_COMMS::CtiReport(uchar sent, uchar item, int which) {
     if (uchar r = CtiReply(sent, {MSG_CTI, item, which}); r != COMMS_OK) {
         return r;
     }
-    return actedCode == MSG_CTI && actedItem == item ? COMMS_OK : COMMS_NOT_READY;
+    return actedCode == MSG_CTI && actedItem == item ? COMMS_OK : Failed(COMMS_NOT_READY);
 }
 
 // Ends a CTI set of `item` to `which` whose frame went out with result `sent`: an answer takes
@@ -498,7 +566,7 @@ uchar ORVEX_COMMS::CtiSetReply(uchar sent, uchar item, int which) {
     if (uchar r = CtiReply(sent, {MSG_CTI, item, which}); r != COMMS_OK) {
         return r;
     }
-    return actedCode == RSP_NOT_READY ? COMMS_NOT_READY : COMMS_OK;
+    return actedCode == RSP_NOT_READY ? Failed(COMMS_NOT_READY) : COMMS_OK;
 }
 
 uchar ORVEX_COMMS::GetDayNight() {
@@ -558,7 +626,7 @@ uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
     for (int attempt = 0; attempt < TRIES; ++attempt) {
         StartTimeout(BASE_TIMEOUT);
         messageBuffer[0] = REQ_READ_BASE;
-        if (uchar r = SendMessage(messageBuffer, 1); r != COMMS_OK) {
+        if (uchar r = SendRequest(messageBuffer, 1); r != COMMS_OK) {
             return r;
         }
         result = ReceiveAnswer({REQ_READ_BASE});
@@ -570,6 +638,7 @@ uchar ORVEX_COMMS::LocalGetBaseConfiguration() {
             // Answered, but not with the record ("not ready", or too short to decode).
             result = COMMS_NOT_READY;
         }
+        Failed(result);
     }
     if (result != COMMS_OK) {
         return result;
@@ -588,7 +657,7 @@ uchar ORVEX_COMMS::LocalSetBaseConfiguration() {
     GetBaseConfiguration();
     messageBuffer[0] = REQ_WRITE_BASE;
     CopyBuffer(messageBuffer + 1, configuration.confBuff, sizeof configuration.confBuff);
-    if (uchar r = SendMessage(messageBuffer, 1 + sizeof configuration.confBuff); r != COMMS_OK) {
+    if (uchar r = SendRequest(messageBuffer, 1 + sizeof configuration.confBuff); r != COMMS_OK) {
         return r;
     }
     // Request 9 awaits no answer: a telephone system that takes the record says nothing, one
@@ -600,7 +669,7 @@ uchar ORVEX_COMMS::LocalSetBaseConfiguration() {
     const uchar result = LocalSetAlarm();
     dropped.watching = false;
     if (dropped.refused && result == COMMS_OK) {
-        return COMMS_NOT_READY;
+        return Failed(COMMS_NOT_READY);
     }
     return result;
 }
@@ -616,21 +685,39 @@ uchar ORVEX_COMMS::LocalGetExtensionConfiguration() {
     for (int attempt = 0; attempt < TRIES && !sent; ++attempt) {
         StartTimeout(SEND_TIMEOUT);
         messageBuffer[0] = REQ_READ_EXTENSIONS;
-        sent = SendMessage(messageBuffer, 1) == COMMS_OK;
+        const uchar r = SendRequest(messageBuffer, 1);
+        if (r != COMMS_OK && r != COMMS_SEND_FAILED) {
+            return r; // the line did not come back in step
+        }
+        sent = r == COMMS_OK;
     }
     if (!sent) {
         return COMMS_SEND_FAILED;
     }
+    // One record of each extension: a record of one already received (sent twice, or left
+    // from an earlier read) or of none is passed over within the same deadline, so that it
+    // can neither count for another extension nor change what the first one brought.
+    unsigned received = 0; // bit e: the record of extension e
     for (int record = 0; record < EXTENSIONS; ++record) {
         StartTimeout(RECORD_TIMEOUT);
-        // Either way the records received so far stay decoded.
-        if (uchar r = ReceiveAnswer({REQ_READ_EXTENSIONS}); r != COMMS_OK) {
-            return r;
+        for (;;) {
+            // Either way the records received so far stay decoded.
+            if (uchar r = ReceiveAnswer({REQ_READ_EXTENSIONS}); r != COMMS_OK) {
+                return Failed(r);
+            }
+            const uchar e = messageBuffer[1];
+            const bool isRecord = messageBuffer[0] == RSP_EXTENSION && !messageOverrun &&
+                                  receivePointer >= EXTENSION_REPLY;
+            if (!isRecord || (e < EXTENSIONS && (received >> e & 1u) == 0)) {
+                break;
+            }
         }
         ActionMessage();
         if (actedCode != RSP_EXTENSION) {
-            return COMMS_NOT_READY; // the telephone system did not hand over its records
+            // The telephone system did not hand over its records.
+            return Failed(COMMS_NOT_READY);
         }
+        received |= 1u << messageBuffer[1];
     }
     return COMMS_OK;
 }
@@ -648,7 +735,7 @@ uchar ORVEX_COMMS::LocalSetExtensionConfiguration(uchar thisExtension) {
         GetExtensionConfiguration(thisExtension);
         messageBuffer[0] = REQ_WRITE_EXTENSION;
         CopyBuffer(messageBuffer + 1, extension.confBuff, sizeof extension.confBuff);
-        if (uchar r = SendMessage(messageBuffer, 1 + sizeof extension.confBuff); r != COMMS_OK) {
+        if (uchar r = SendRequest(messageBuffer, 1 + sizeof extension.confBuff); r != COMMS_OK) {
             return r;
         }
         StartTimeout(RECORD_TIMEOUT);
@@ -662,6 +749,7 @@ uchar ORVEX_COMMS::LocalSetExtensionConfiguration(uchar thisExtension) {
             // A complete reply that is no acknowledgement: the record was not taken.
             result = COMMS_NOT_READY;
         }
+        Failed(result);
     }
     return result;
 }
@@ -672,7 +760,7 @@ uchar ORVEX_COMMS::LocalGetCostInformation() {
     for (int attempt = 0; attempt < TRIES; ++attempt) {
         StartTimeout(SEND_TIMEOUT);
         messageBuffer[0] = REQ_READ_CHARGES;
-        if (uchar r = SendMessage(messageBuffer, 1); r != COMMS_OK) {
+        if (uchar r = SendRequest(messageBuffer, 1); r != COMMS_OK) {
             return r;
         }
         StartTimeout(RECORD_TIMEOUT);
@@ -686,6 +774,7 @@ uchar ORVEX_COMMS::LocalGetCostInformation() {
             }
             result = COMMS_NOT_READY;
         }
+        Failed(result);
     }
     return result;
 }
@@ -702,7 +791,7 @@ uchar ORVEX_COMMS::LocalResetCostInformation(uchar thisExtension) {
     StartTimeout(SEND_TIMEOUT);
     messageBuffer[0] = REQ_WRITE_CHARGES;
     CopyBuffer(messageBuffer + 1, charging.confBuff, sizeof charging.confBuff);
-    const uchar r = SendMessage(messageBuffer, 1 + sizeof charging.confBuff);
+    const uchar r = SendRequest(messageBuffer, 1 + sizeof charging.confBuff);
     if (r == COMMS_OK) {
         // Cleared here only once the telephone system was sent the cleared counter.
         thisData->SetBillingUnits(thisExtension, 0);
@@ -815,6 +904,8 @@ uchar ORVEX_COMMS::SetDayOrNight(ORVEX_DATA* data) {
 }
 
 uchar ORVEX_COMMS::ResetOrvex() {
+    // Sent as the line is, even out of step: the reset awaits no answer that an earlier one
+    // could stand in for, and a telephone system that answers nothing more may need it most.
     StartTimeout(SEND_TIMEOUT);
     messageBuffer[0] = REQ_RESET;
     return SendMessage(messageBuffer, 1);
@@ -826,21 +917,28 @@ uchar ORVEX_COMMS::OrvexSaveConfiguration() {
     }
     StartTimeout(SEND_TIMEOUT);
     messageBuffer[0] = REQ_SAVE_EEPROM;
-    return SendMessage(messageBuffer, 1);
+    return SendRequest(messageBuffer, 1);
 }
 
 uchar ORVEX_COMMS::CheckForEEPROMReady() {
     // The telephone system may confirm at any moment of the wait, so the wait receives for its
     // whole length under one deadline: what is left of the deadline held, the pause and the
     // further attempts. Separate deadlines would cut a confirmation that arrives across one of
-    // them in two and lose it. It ends as soon as the confirmation was acted on.
+    // them in two and lose it. It ends as soon as the confirmation was acted on, and at once
+    // on "not ready": the telephone system refused the save and will not confirm it.
     data_saved_in_eeprom = 0;
     const std::uint32_t held = CheckTimeout() != 0 ? 0 : timeoutTarget - GetTickCount();
     StartTimeout(held + EEPROM_PAUSE + (EEPROM_ATTEMPTS - 2) * EEPROM_ATTEMPT);
     while (data_saved_in_eeprom == 0 && ReceiveAnswer({REQ_SAVE_EEPROM}) == COMMS_OK) {
         ActionMessage();
+        if (actedCode == RSP_NOT_READY) {
+            break;
+        }
     }
     const uchar EEPROM_ready = data_saved_in_eeprom;
+    if (EEPROM_ready == 0) {
+        Failed(0);
+    }
     return EEPROM_ready;
 }
 

@@ -419,9 +419,13 @@ UI_MESSAGE_ANSWER ORVEX_CONTROL::Report(UI_MESSAGE_BUTTONS buttons, int title, i
 }
 
 void ORVEX_CONTROL::OpenChannel() {
+    // Answers to a try that failed can still come after the port is reopened: the next
+    // transfer then begins by bringing the line back in step.
+    const bool outOfStep = commChannel != nullptr && commChannel->line.outOfStep;
     delete commChannel;
     commChannel = nullptr;
     commChannel = NewChannel(activePort);
+    commChannel->line.outOfStep = outOfStep;
 }
 
 // One attempt of a transfer command: its steps in order, each only after the ones before it

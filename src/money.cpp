@@ -366,11 +366,14 @@ EVENT_TYPE ORVEX_MONEY::PulsingAll(const UI_EVENT& event) {
 
 namespace {
 
-// A reply carries nothing that ties it to its request, so one that came late can still answer
-// a later read of the pass, and the old counters it holds then go back to the telephone system
-// with the next write. The pass therefore ends by reading the counters back: it has done its
-// work only when every ticked counter is 0 there.
+// A reply carries nothing that ties it to its request, so one that came late or twice can
+// still answer a later read of the pass, and the old counters it holds then go back to the
+// telephone system with the next write. The pass therefore ends by reading the counters back,
+// after a status poll that lets every answer still on its way pass: it has done its work only
+// when every ticked counter is 0 there.
 uchar ReadBack(ORVEX_COMMS& link, const bool (&ticked)[EXTENSIONS]) {
+    if (uchar rc = link.BringInStep(); rc != COMMS_OK)
+        return rc;
     if (uchar rc = link.GetCostInformation(confData); rc != COMMS_OK)
         return rc;
     for (uchar e = 0; e < EXTENSIONS; ++e) {

@@ -1,10 +1,11 @@
 // Transfer pacing and CPU against the simulated telephone system sending at 9600 baud: the
 // start-up read (day/night, base, extensions, charges, memories 1 to 60), a full write (base,
-// eight extensions, save request) and a write of memories 1 to 60 (the most requests in a
-// row), each as wall time next to the floor the protocol sets (30 ms before every block sent,
-// plus the line time of every byte received), and the CPU time of the transferring thread as
-// a share of the wall time. A pause counts whole ticks of 1 ms, so it may end up to 1 ms
-// before 30 ms have passed: the wall time can dip below the floor by up to 1 ms a block.
+// eight extensions, save request), a write of memories 1 to 60 (the most requests in a row)
+// and a reset of all eight charge counters with its read-back, each as wall time next to the
+// floor the protocol sets (30 ms before every block sent, plus the line time of every byte
+// received), and the CPU time of the transferring thread as a share of the wall time. A pause
+// counts whole ticks of 1 ms, so it may end up to 1 ms before 30 ms have passed: the wall time can
+// dip below the floor by up to 1 ms a block.
 #include "conf.h"
 #include "pbxsim.h"
 
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ORVEX_DATA data;
-    std::vector<Figures> reads, writes, memoryWrites;
+    std::vector<Figures> reads, writes, memoryWrites, resets;
     for (int i = 0; i < runs; ++i) {
         reads.push_back(Measure(sim, serial, [&](ORVEX_COMMS& c) {
             if (c.CheckDayOrNight(&data) != COMMS_OK || c.GetBaseConfiguration(&data) != COMMS_OK ||
@@ -144,9 +145,20 @@ int main(int argc, char** argv) {
             }
             return true;
         }));
+        // The charges window's pass over all eight counters and its read-back.
+        sim.setCounters({1, 2, 3, 4, 5, 6, 7, 8});
+        resets.push_back(Measure(sim, serial, [&](ORVEX_COMMS& c) {
+            for (uchar e = 0; e < 8; ++e) {
+                if (c.ResetCostInformation(&data, e) != COMMS_OK) {
+                    return false;
+                }
+            }
+            return c.GetCostInformation(&data) == COMMS_OK;
+        }));
     }
     Report("start-up read", reads);
     Report("full write", writes);
     Report("memory write", memoryWrites);
+    Report("counter reset", resets);
     return 0;
 }

@@ -49,7 +49,7 @@ TEST(Answers, EachRequestPassesOverWhatPlainlyAnswersAnother) {
         const char* expected;
     };
     const Row rows[] = {
-        {"status poll", 2, 0, -1, "aaaasssasssssssaa"},
+        {"status poll", 2, 0, -1, "saassssssssssssss"},
         {"base read", 10, 0, -1, "asaassaasssssssaa"},
         {"extension read", 8, 0, -1, "asaasasasssssssaa"},
         {"extension write", 7, 0, -1, "asaasssasssssssaa"},

@@ -49,7 +49,8 @@ const uchar expected[][5] = {
     {252, 252, 252, 252, 255}, // GetExtensions: the mode report too short
     {252, 252, 0, 252, 255},   // SetExtensions
     {252, 252, 0, 252, 255},   // SetExtension
-    {253, 253, 252, 252, 255}, // GetCosts: no poll; a reply without counters is no success
+    {252, 252, 252, 252, 255}, // GetCosts: no poll until its first try failed; a reply
+                               // without counters is no success
     {255, 255, 255, 255, 255}, // ResetCost: the read failed, nothing is written
     {255, 255, 255, 255, 255}, // ResetCosts
     {253, 253, 252, 252, 253}, // GetMemory: one try, answered only by its report

@@ -124,15 +124,29 @@ TEST_F(Framing, MessagesQueuedBackToBackAreReceivedOneAtATime) {
 }
 
 TEST_F(Framing, WhatWaitsUnreadWhenARequestGoesOutCannotAnswerIt) {
-    // Left over from earlier requests: a whole "not ready", and a block cut off after its
-    // header, which would swallow the first bytes of the next reply.
-    Put({0x81, 0x13, 0x00, 0x00, 0x83, 0xCC});
+    // Left over from earlier requests: a whole "not ready", and the header of the last block
+    // of a message whose data bytes come only after the request went out. Read from there, they
+    // would be a "not ready" of their own: 0x81 0x13 0x00.
+    Put({0x81, 0x13, 0x00, 0x00, 0x83});
     EXPECT_EQ(Probe().Send({6}), COMMS_OK);
     EXPECT_EQ(Sent(5), (Bytes{0x81, 0x06, 0x00, 0x00}));
+    Put({0x81, 0x13, 0x00});
     Put({0x81, 0x12, 0x00, 0x00});
     Probe().StartTimeout(1000);
     ASSERT_EQ(Probe().Receive(), COMMS_OK);
     EXPECT_EQ(Probe().Received(), (Bytes{0x12}));
+}
+
+TEST_F(Framing, AReceiveNeverTakesAMessageFromItsMiddle) {
+    // A receive that ran out of time in the middle of a message: the next receive drops the
+    // rest of that message, up to its last byte, and takes the one after it whole.
+    Put({0x03, 0x15, 0x01, 0x02});
+    Probe().StartTimeout(100);
+    EXPECT_EQ(Probe().Receive(), COMMS_TIMEOUT);
+    Put({0x81, 0x11, 0x00, 0x00, 0x81, 0x18, 0x00, 0x00});
+    Probe().StartTimeout(1000);
+    ASSERT_EQ(Probe().Receive(), COMMS_OK);
+    EXPECT_EQ(Probe().Received(), (Bytes{0x18}));
 }
 
 TEST_F(Framing, AMessageBeyondTheBufferIsNeitherStoredPastItNorActedUpon) {

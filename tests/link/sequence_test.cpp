@@ -12,6 +12,8 @@ using pbxsim::FaultKind;
 
 class Sequences : public SimLine {
 protected:
+    // A status poll answered READY: what begins each request after a failed try.
+    void ExpectPoll() { sim->expect({2, 2, 0}, {{0x12}}); }
     size_t Count(uchar code) {
         const auto reqs = sim->requests();
         return static_cast<size_t>(std::count_if(
@@ -146,16 +148,20 @@ TEST_F(Sequences, CtiQueriesSucceedOnlyOnTheirOwnReport) {
     EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_NOT_READY);
     EXPECT_EQ(data.GetDay(), 1);
     // Only the alarm report comes: it answers another query, so it is passed over and the
-    // query waits out its deadline.
+    // query waits out its deadline. Each failed query leaves the line out of step, so the next
+    // one begins with a status poll.
+    ExpectPoll();
     sim->expect({0xCC, 6, 7, 0xFF}, {{0xCC, 8, 5, 0, 0xFF}});
     EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_TIMEOUT);
     EXPECT_EQ(data.GetDay(), 1);
     // A memory query answered with the report of another memory: neither is stored.
+    ExpectPoll();
     sim->expect({0xCC, 6, 3, 9, 0xFF}, {{0xCC, 8, 3, 10, 2, 0x47, 0, 0xFF, 0, 0, 0xFF}});
     EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_TIMEOUT);
     EXPECT_STREQ(data.GetMemoryDigit(10), "");
     EXPECT_STREQ(data.GetMemoryDigit(9), "");
     // The same report followed by its own: the own one answers.
+    ExpectPoll();
     sim->expect({0xCC, 6, 3, 9, 0xFF}, {{0xCC, 8, 3, 10, 2, 0x47, 0, 0xFF, 0, 0, 0xFF},
                                         {0xCC, 8, 3, 9, 2, 0x38, 0, 0xFF, 0, 0, 0xFF}});
     EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_OK);
@@ -164,6 +170,7 @@ TEST_F(Sequences, CtiQueriesSucceedOnlyOnTheirOwnReport) {
     sim->expect({0xCC, 6, 3, 9, 0xFF}, {{0x13}});
     EXPECT_EQ(Conversation().GetMemory(&data, 9), COMMS_NOT_READY);
     // Its own report, even one that changes nothing, answers the query.
+    ExpectPoll();
     sim->expect({0xCC, 6, 7, 0xFF}, {{0xCC, 8, 7, 2, 0xFF}});
     EXPECT_EQ(Conversation().CheckDayOrNight(&data), COMMS_OK);
 }
@@ -223,7 +230,10 @@ TEST_F(Sequences, ACounterResetWhoseReadFailsSendsNothing) {
         sim->addFault({c.kind, 0x15, 0, 3, 0});
         data.SetBillingUnits(2, 99);
         EXPECT_EQ(Conversation().ResetCostInformation(&data, 2), COMMS_SEND_FAILED);
-        EXPECT_EQ(sim->requests(), (std::vector<Bytes>{{6}, {6}, {6}}));
+        // Three reads, each after a failed one preceded by a status poll; nothing written.
+        std::vector<Bytes> reads = sim->requests();
+        std::erase(reads, Bytes{2, 2, 0});
+        EXPECT_EQ(reads, (std::vector<Bytes>{{6}, {6}, {6}}));
         EXPECT_EQ(data.GetBillingUnits(2), 99);
         sim->addFault({c.kind, 0x15, 0, 3, 0});
         EXPECT_EQ(Conversation().GetCostInformation(&data), c.counterRead);
@@ -234,13 +244,17 @@ TEST_F(Sequences, ACounterResetWhoseReadFailsSendsNothing) {
 // reset whose read got nothing else writes nothing.
 TEST_F(Sequences, AnAcknowledgementIsNoAnswerToACounterRead) {
     for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            ExpectPoll();
+        }
         sim->expect({6}, {{0x11}});
     }
     data.SetBillingUnits(1, 5);
     EXPECT_EQ(Conversation().ResetCostInformation(&data, 1), COMMS_SEND_FAILED);
     EXPECT_EQ(data.GetBillingUnits(1), 5);
-    EXPECT_EQ(sim->requests().size(), 3u);
+    EXPECT_EQ(sim->requests().size(), 5u);
     for (int i = 0; i < 3; ++i) {
+        ExpectPoll();
         sim->expect({6}, {{0x11}});
     }
     EXPECT_EQ(Conversation().GetCostInformation(&data), COMMS_NOT_READY);

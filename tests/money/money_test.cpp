@@ -508,16 +508,18 @@ TEST_F(MoneyTest, ResetSetsTheTickedCountersToZeroInTheTelephoneSystem) {
     for (uchar e = 0; e < 8; ++e)
         EXPECT_EQ(confData->GetBillingUnits(e), local[e]) << int(e);
     // The counter write, restated: 5, then the eight counters as read, the reset one 0. The
-    // pass ends by reading the counters back.
-    ASSERT_TRUE(sim->waitForRequests(5, 2000));
+    // pass ends by reading the counters back, after a status poll (2 2 0) that lets whatever
+    // was still on its way pass.
+    ASSERT_TRUE(sim->waitForRequests(6, 2000));
     const auto requests = sim->requests();
-    ASSERT_EQ(requests.size(), 5u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0], pbxsim::Bytes{6});
     EXPECT_EQ(requests[1],
               (pbxsim::Bytes{5, 0, 0, 22, 0, 33, 0, 44, 0, 55, 0, 66, 0, 77, 0, 88, 0}));
     EXPECT_EQ(requests[3],
               (pbxsim::Bytes{5, 0, 0, 22, 0, 0, 0, 44, 0, 55, 0, 66, 0, 77, 0, 88, 0}));
-    EXPECT_EQ(requests[4], pbxsim::Bytes{6});
+    EXPECT_EQ(requests[4], (pbxsim::Bytes{2, 2, 0}));
+    EXPECT_EQ(requests[5], pbxsim::Bytes{6});
 }
 
 TEST_F(MoneyTest, ResetWithNothingTickedSendsNothingAndKeeps) {

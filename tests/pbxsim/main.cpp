@@ -24,7 +24,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: pbxsim [--pace] [--save-delay MS] [--noise] [--not-ready N]\n"
                  "              [--lose CODE] [--late MS] [--hang-up-after N] [--refuse CODE]\n"
-                 "              [--log] [--stdin]\n"
+                 "              [--twice CODE] [--log] [--stdin]\n"
                  "  --pace            send at the real speed of 9600 baud\n"
                  "  --save-delay MS   time from the save request to its report (3000)\n"
                  "  --noise           stray bytes between reply blocks\n"
@@ -34,6 +34,7 @@ void usage() {
                  "  --hang-up-after N close the line instead of the N-th reply\n"
                  "  --refuse CODE     refuse every request starting with CODE (e.g. 9, the base\n"
                  "                    record): not carried out, answered \"not ready\"\n"
+                 "  --twice CODE      send every reply starting with CODE twice\n"
                  "  --log             print every message to standard error\n"
                  "  --stdin           end when standard input ends\n");
 }
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             faults.push_back({pbxsim::FaultKind::NotReady, 0x12, 0, static_cast<int>(value()), 0});
         } else if (a == "--lose") {
             faults.push_back({pbxsim::FaultKind::Lose, static_cast<int>(value()), 0, 1 << 30, 0});
+        } else if (a == "--twice") {
+            faults.push_back({pbxsim::FaultKind::Twice, static_cast<int>(value()), 0, 1 << 30, 0});
         } else if (a == "--late") {
             faults.push_back({pbxsim::FaultKind::Late, -1, 0, 1 << 30, static_cast<int>(value())});
         } else if (a == "--hang-up-after") {

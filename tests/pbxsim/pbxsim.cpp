@@ -359,8 +359,9 @@ void Simulator::reply(Bytes msg, bool save, std::uint64_t delayNs) {
             out_.push_back(Out{at, {}, true, false});
             return;
         case FaultKind::Late:
+            // Delays add up, and another fault may still hit the reply.
             at += static_cast<std::uint64_t>(f.param) * 1000000ull;
-            break;
+            continue;
         case FaultKind::Short:
             msg.resize(std::min<std::size_t>(msg.size(), static_cast<std::size_t>(f.param)));
             break;
@@ -373,6 +374,22 @@ void Simulator::reply(Bytes msg, bool save, std::uint64_t delayNs) {
             held_.push_back(
                 Held{std::move(msg), save, std::max(f.param, 1), f.kind == FaultKind::HeldAfter});
             return;
+        case FaultKind::Twice:
+            if (f.param > 0) {
+                held_.push_back(Held{msg, false, f.param, false});
+            } else {
+                logMessage("<- twice", msg);
+                queueFramed(msg, at, false);
+            }
+            break;
+        case FaultKind::Split: {
+            Bytes wire = frame(msg);
+            const std::size_t first = std::min<std::size_t>(wire.size(), f.param);
+            logMessage("split", msg);
+            out_.push_back(Out{at, Bytes(wire.begin(), wire.begin() + first), false, false});
+            held_.push_back(Held{Bytes(wire.begin() + first, wire.end()), save, 1, false, true});
+            return;
+        }
         case FaultKind::Cut: {
             Bytes wire = frame(msg);
             wire.resize(std::min<std::size_t>(wire.size(), static_cast<std::size_t>(f.param)));
@@ -381,7 +398,7 @@ void Simulator::reply(Bytes msg, bool save, std::uint64_t delayNs) {
             return;
         }
         }
-        break; // one fault per reply
+        break; // one fault per reply, besides delays
     }
     logMessage("<-", msg);
     queueFramed(msg, at, save);
@@ -438,8 +455,13 @@ void Simulator::onMessage(const Bytes& msg) {
     }
     const auto release = [&](bool after) {
         for (const Held& h : due) {
-            if (h.after == after) {
-                logMessage("<- late", h.msg);
+            if (h.after != after) {
+                continue;
+            }
+            logMessage("<- late", h.msg);
+            if (h.raw) {
+                out_.push_back(Out{nowNs(), h.msg, false, h.save});
+            } else {
                 queueFramed(h.msg, nowNs(), h.save);
             }
         }

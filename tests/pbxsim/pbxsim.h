@@ -35,10 +35,19 @@ enum class FaultKind {
     // A deterministic late reply.
     HeldBefore,
     HeldAfter,
+    // Sent twice: the copy follows at once (`param` 0), or is held back as by HeldBefore until
+    // the `param`-th request after the one it answers.
+    Twice,
+    // Cut in two on the line: the first `param` bytes of its framed form go out at once, the
+    // rest just before the answer to the next request, so that the PC's drop of unread input
+    // before that request's blocks takes the first part and its receive the second.
+    Split,
 };
 
 // Hits `count` replies whose first byte is `code` (-1: any reply), after letting `skip` such
-// replies through. A status reply counts as code 0x12, a CTI report as 0xCC.
+// replies through. A status reply counts as code 0x12, a CTI report as 0xCC. Faults apply in
+// the order they were added, one to a reply, except that a delay (Late) lets the next fault
+// that matches hit the same reply too.
 struct Fault {
     FaultKind kind = FaultKind::Lose;
     int code = -1;
@@ -170,6 +179,7 @@ private:
         bool save = false;
         int requests = 0; // requests still to come before it goes out
         bool after = false;
+        bool raw = false; // `msg` is wire bytes, already framed
     };
     std::vector<Held> held_;
     std::deque<Out> out_;
