@@ -207,6 +207,11 @@ TEST_F(LateReplies, ARefusedBaseRecordFailsTheBaseWrite) {
     const Case cases[] = {
         {"at once", {}},
         {"across the alarm set", {{FaultKind::HeldBefore, 0x13, 0, 1, 1}}},
+        // Its header is dropped before the alarm set goes out, its code byte and padding come
+        // while the alarm set waits: the rest of a dropped message is dropped too, and still
+        // seen as the refusal it is.
+        {"cut by the drop before the alarm set", {{FaultKind::Split, 0x13, 0, 1, 1}}},
+        {"cut after its code byte", {{FaultKind::Split, 0x13, 0, 1, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

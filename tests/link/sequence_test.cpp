@@ -4,6 +4,7 @@
 #include "link_support.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -75,6 +76,55 @@ TEST_F(Sequences, AnExtensionReadThatStopsAfterFiveRecordsKeepsTheFive) {
     EXPECT_GE(GetTickCount() - start, 2000u);
     for (uchar e = 0; e < 8; ++e) {
         EXPECT_EQ(data.GetBarring(e), e < 5 ? e % 5 : 0) << int(e);
+    }
+}
+
+// One record of each extension: a record sent twice, or one naming an extension outside 21 to
+// 28, is passed over, so it neither counts for the extension still to come nor changes the one
+// that came first.
+TEST_F(Sequences, AnExtensionReadTakesOneRecordPerExtension) {
+    struct Case {
+        const char* name;
+        std::vector<Fault> faults;
+        std::function<void(pbxsim::Simulator&)> extra;
+        uchar result;
+    };
+    const Case cases[] = {
+        {"25 twice", {{FaultKind::Twice, 0x16, 4, 1, 0}}, {}, COMMS_OK},
+        {"every record twice", {{FaultKind::Twice, 0x16, 0, 8, 0}}, {}, COMMS_OK},
+        {"25 again in place of 28",
+         {},
+         [](pbxsim::Simulator& s) { s.setExtension(0, 7, s.extension(0, 4)); },
+         COMMS_TIMEOUT},
+        {"a record of extension 9 in place of 28",
+         {},
+         [](pbxsim::Simulator& s) {
+             auto r = s.extension(0, 7);
+             r[0] = 9;
+             s.setExtension(0, 7, r);
+         },
+         COMMS_TIMEOUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FillSimulator();
+        for (const Fault& f : c.faults) {
+            sim->addFault(f);
+        }
+        if (c.extra) {
+            c.extra(*sim);
+        }
+        ORVEX_DATA read;
+        read.SetDay();
+        read.SetPin(7, "9999");
+        EXPECT_EQ(Conversation().GetExtensionConfiguration(&read), c.result);
+        for (uchar e = 0; e < 7; ++e) {
+            EXPECT_EQ(read.GetBarring(e), e % 5) << int(e);
+        }
+        // 28 holds the telephone system's record, or, where none came, what it held before.
+        EXPECT_STREQ(read.GetPin(7), c.result == COMMS_OK ? "1734" : "9999");
     }
 }
 
@@ -321,6 +371,20 @@ TEST_F(Sequences, TheEepromWaitTakesAnEarlyConfirmation) {
     EXPECT_EQ(wait.CheckForEEPROMReady(), 1);
     EXPECT_LT(GetTickCount() - start, 6000u);
     EXPECT_EQ(sim->saves(), 1);
+    UI_WINDOW_OBJECT::windowManager->Subtract(&wait);
+}
+
+// A telephone system that refuses the save says "not ready" and will never confirm it: the wait
+// ends at once, well before the pause after its first attempt would.
+TEST_F(Sequences, TheEepromWaitEndsAtOnceOnARefusedSave) {
+    sim->refuse({12});
+    EXPECT_EQ(Conversation().OrvexSaveConfiguration(), COMMS_OK);
+    comms.reset();
+    ORVEX_COMMS wait(serial.get(), 1);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(wait.CheckForEEPROMReady(), 0);
+    EXPECT_LT(GetTickCount() - start, 6000u);
+    EXPECT_EQ(sim->saves(), 0);
     UI_WINDOW_OBJECT::windowManager->Subtract(&wait);
 }
 

@@ -632,6 +632,50 @@ TEST_F(MoneyTest, ALateCounterReplyNeverPassesForSuccess) {
     }
 }
 
+// Every reply late within its deadline, and one of them shifted: a counter answer after its
+// deadline, a refused write whose "not ready" lands in the next read, or a counter answer sent
+// twice. A read that took the answer of the read before it would send counters read before the
+// previous write back; each read instead runs in step with its request, and the read-back
+// reads what the telephone system holds.
+TEST_F(MoneyTest, AResetPassStaysInStepWithItsRequests) {
+    using pbxsim::FaultKind;
+    struct Case {
+        const char* name;
+        int lateMs;
+        std::vector<pbxsim::Fault> faults;
+        std::vector<pbxsim::Bytes> refused; // once each, after letting the first such through
+    };
+    const Case cases[] = {
+        {"the first counter answer 2.2 s late", 600, {{FaultKind::Late, 0x15, 0, 1, 1600}}, {}},
+        {"21's write refused, 22's read refused once", 450, {}, {{5}, {6}}},
+        {"a counter answer sent twice", 800, {{FaultKind::Twice, 0x15, 0, 1, 2}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim = std::make_unique<pbxsim::Simulator>();
+        ::setenv("PBXDESK_COM1", sim->path().c_str(), 1);
+        sim->setCounters({100, 200, 300, 400, 500, 600, 700, 800});
+        sim->addFault({FaultKind::Late, -1, 0, 1 << 30, c.lateMs});
+        for (const auto& f : c.faults)
+            sim->addFault(f);
+        for (const auto& r : c.refused)
+            sim->refuse(r, r[0] == 6 ? 1 : 0, 1);
+        Build();
+        ui_test::Reset();
+        ui_test::AnswerMessageBoxes({MSG_ANSWER_CANCEL});
+        Open();
+        Command(CMD_ERASE_ALL);
+        Command(CMD_CHARGES_RESET);
+
+        EXPECT_EQ(Boxes().size(), 0u);
+        EXPECT_EQ(sim->counters(), Counters{});
+        for (uchar e = 0; e < 8; ++e)
+            EXPECT_EQ(confData->GetBillingUnits(e), 0) << int(e);
+
+        CloseAll();
+    }
+}
+
 // The main window replaces its channel before its own transfers; the charges window must not
 // go on with the one it was handed.
 TEST_F(MoneyTest, ResetUsesTheMainWindowsChannelAsItIsNow) {
