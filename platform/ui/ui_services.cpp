@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -184,11 +186,52 @@ ZAF_DIRECTORY_SERVICE::~ZAF_DIRECTORY_SERVICE() {
         std::fprintf(stderr, "pbxdesk: cannot return to the start directory\n");
 }
 
+namespace {
+// The file dialog's icons and type names, from the file's name and its kind in the file system
+// only. Qt's own provider asks the MIME database about each listed file by its content, on the
+// main thread; a file whose reading blocks (/proc/kmsg, read as root) would freeze the program
+// for good. Owned by the dialog.
+class NameOnlyFileIcons : public QObject, public QFileIconProvider {
+public:
+    explicit NameOnlyFileIcons(QObject* owner) : QObject(owner) {}
+
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) // folder, drive, link or special file: the base asks no content
+            return QFileIconProvider::type(info);
+        const QMimeType mime = ByName(info);
+        if (!mime.isDefault())
+            return mime.comment().isEmpty() ? mime.name() : mime.comment();
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : QStringLiteral("%1 File").arg(suffix);
+    }
+
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return QFileIconProvider::icon(Drive);
+        if (info.isDir())
+            return QFileIconProvider::icon(Folder);
+        if (info.isFile()) {
+            const QIcon themed = QIcon::fromTheme(ByName(info).iconName());
+            if (!themed.isNull())
+                return themed;
+        }
+        return QFileIconProvider::icon(File);
+    }
+
+private:
+    QMimeType ByName(const QFileInfo& info) const {
+        return mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase mimes;
+};
+} // namespace
+
 void UiConfigureFileDialog(QFileDialog& dialog, bool save, const QString& title,
                            const QStringList& filters, const QString& start) {
     dialog.setWindowTitle(title);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true); // the original never asked
+    dialog.setIconProvider(new NameOnlyFileIcons(&dialog));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString()); // the name is used exactly as typed

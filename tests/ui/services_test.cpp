@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QScreen>
@@ -13,8 +17,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -212,6 +219,96 @@ TEST_F(Directory, TheRealDialogShowsEveryFileUnderAllFiles) {
     types->setCurrentIndex(2);
     emit types->activated(2); // as the user's choice in the list
     EXPECT_EQ(model->nameFilters(), QStringList{"*"});
+}
+} // namespace
+
+namespace {
+// The names of the files in one folder that anything opened, as the kernel reports them;
+// folders opened to be listed are left out.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const QString& dir) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching =
+            fd >= 0 && inotify_add_watch(fd, QFile::encodeName(dir).constData(), IN_OPEN) >= 0;
+    }
+    ~OpenedFiles() {
+        if (fd >= 0)
+            close(fd);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool watching = false;
+    QStringList Names() const {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len && !(event->mask & IN_ISDIR))
+                    names << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+private:
+    int fd;
+};
+
+// The user types a folder into the name field under "All Files": the dialog lists it from the
+// names and kinds of its entries alone. A file without an extension that begins like a PNG
+// picture is typed by its name; no listed file is opened; and a pipe nobody writes to, which
+// would keep a reader waiting for ever (as /proc/kmsg does), does not stop the listing.
+TEST_F(Directory, TheRealDialogTypesFilesByNameAndOpensNone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20));
+    write("notes.txt", "one line of text\n");
+    write("konfig.kfg", QByteArray("\x01\0\x02\0\xff", 5));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    OpenedFiles opened(dir.path());
+    ASSERT_TRUE(opened.watching);
+
+    QFileDialog dialog;
+    UiConfigureFileDialog(dialog, true, "Save file",
+                          {"Konfig Files (*.kfg)", "Text Files (*.txt)", "All Files (*.*)"},
+                          QString());
+    dialog.show();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(model && types && name);
+    QTest::keyClick(types, Qt::Key_End); // "All Files (*.*)"
+    ASSERT_EQ(model->nameFilters(), QStringList{"*"});
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    QTest::keyClicks(name, dir.path() + "/");
+    const auto listed = [&] {
+        return std::any_of(loaded.begin(), loaded.end(),
+                           [&](const QList<QVariant>& args) { return args[0] == dir.path(); });
+    };
+    while (!listed() && loaded.wait(10000)) {
+    }
+    ASSERT_TRUE(listed());
+
+    const QString plainText = QMimeDatabase().mimeTypeForName("text/plain").comment();
+    const struct {
+        const char* file;
+        QString type;
+    } cases[] = {{"picture", "File"}, {"notes.txt", plainText}, {"konfig.kfg", "kfg File"}};
+    for (const auto& c : cases) {
+        const QModelIndex type = model->index(dir.filePath(c.file), 2); // the Type column
+        ASSERT_TRUE(type.isValid()) << c.file;
+        EXPECT_EQ(type.data().toString().toStdString(), c.type.toStdString()) << c.file;
+        EXPECT_FALSE(model->fileIcon(type.siblingAtColumn(0)).isNull()) << c.file;
+    }
+    EXPECT_EQ(opened.Names().join(' ').toStdString(), "") << "opened";
 }
 } // namespace
 
