@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
             }
             return true;
         }));
-        // The charges window's pass over all eight counters and its read-back.
+        // The charges window's pass over all eight counters and its read-back, which a status
+        // poll precedes.
         sim.setCounters({1, 2, 3, 4, 5, 6, 7, 8});
         resets.push_back(Measure(sim, serial, [&](ORVEX_COMMS& c) {
             for (uchar e = 0; e < 8; ++e) {
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
                     return false;
                 }
             }
-            return c.GetCostInformation(&data) == COMMS_OK;
+            return c.BringInStep() == COMMS_OK && c.GetCostInformation(&data) == COMMS_OK;
         }));
     }
     Report("start-up read", reads);
