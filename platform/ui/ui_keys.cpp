@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -364,11 +365,24 @@ bool UiWindowFilter::ButtonInput(UIW_BUTTON* button, QEvent* event) {
         // only moves the focus, so that pressing it again reaches the next.
         if (!w->isEnabled())
             return true;
+        const bool clicks = !static_cast<QShortcutEvent*>(event)->isAmbiguous();
+        if (clicks && button->Kind() == UIW_BUTTON::PUSH)
+            pressing = w;
         w->setFocus(Qt::ShortcutFocusReason);
-        if (!static_cast<QShortcutEvent*>(event)->isAmbiguous())
+        pressing = nullptr;
+        if (clicks) {
+            QPointer<UiWindowFilter> self(this);
             w->click();
+            if (self)
+                CorrectHeld();
+        }
         return true;
     }
+    case QEvent::MouseButtonRelease:
+        // A click on the button that took the focus from a number field ends with the release.
+        if (held)
+            QTimer::singleShot(0, this, [this] { CorrectHeld(); });
+        return false;
     case QEvent::EnabledChange:
         if (auto it = choiceOf.find(w); it != choiceOf.end())
             UpdateChoice(it->second);
@@ -498,6 +512,39 @@ void UiWindowFilter::FocusPage(UIW_NOTEBOOK* notebook, int page) {
         line->selectAll();
 }
 
+// A number field corrects a value out of range where it is left (the spin box's own focus-out),
+// so that the user sees the value it keeps. When the focus leaves it for a push button as part
+// of pressing that button (its access key, a mouse press on it), the correction would come
+// between what the user saw and the press: OK would find a value in range and close with a
+// number the user never saw. The field then keeps its text as typed, so that the press finds it
+// as Enter in the field does (InRange false; OK gives its message and corrects it where it is
+// seen); once the press is over, a number still out of range is corrected as leaving does.
+bool UiWindowFilter::HoldForPress(QObject* watched, QFocusEvent* event) {
+    auto* spin = qobject_cast<QAbstractSpinBox*>(watched);
+    if (!spin || spin->hasAcceptableInput() || window->Destroying())
+        return false;
+    QWidget* to = QApplication::focusWidget();
+    auto it = buttons.find(to);
+    const bool push = it != buttons.end() && it->second->Kind() == UIW_BUTTON::PUSH;
+    const bool press = (event->reason() == Qt::ShortcutFocusReason && to && to == pressing) ||
+                       (event->reason() == Qt::MouseFocusReason && push);
+    if (!press)
+        return false;
+    held = spin;
+    // The rest of the spin box's focus-out: its line edit hides the caret and the selection.
+    if (auto* edit = spin->findChild<QLineEdit*>())
+        QCoreApplication::sendEvent(edit, event);
+    spin->update();
+    return true;
+}
+
+void UiWindowFilter::CorrectHeld() {
+    QAbstractSpinBox* spin = held;
+    held = nullptr;
+    if (spin && !window->Destroying() && !spin->hasFocus() && !spin->hasAcceptableInput())
+        spin->interpretText();
+}
+
 bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window->Widget()) {
         if (event->type() == QEvent::Close) {
@@ -549,7 +596,7 @@ bool UiWindowFilter::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusOut) {
             if (!window->Destroying() && LeftForReal(static_cast<QFocusEvent*>(event)->reason()))
                 UI_PRIVATE::CallUserFunction(field, S_NON_CURRENT);
-            return false;
+            return HoldForPress(watched, static_cast<QFocusEvent*>(event));
         }
         if (event->type() == QEvent::KeyPress && dynamic_cast<UIW_INTEGER*>(field)) {
             auto* key = static_cast<QKeyEvent*>(event);

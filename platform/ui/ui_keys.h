@@ -4,6 +4,7 @@
 #include "ui/ui_private.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QObject>
 #include <QPointer>
 
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QFocusEvent;
 class QKeyEvent;
 class QTabBar;
 
@@ -50,9 +52,15 @@ private:
     void Arrange();
     void UpdateChoice(std::size_t choice);
     void MoveInChoice(QAbstractButton* from, int step);
+    // A number field out of range, left for a push button that is being pressed, keeps its text
+    // as typed until the press is over; then CorrectHeld corrects it as leaving does.
+    bool HoldForPress(QObject* watched, QFocusEvent* event);
+    void CorrectHeld();
 
     bool arranged = false;
     // The radio buttons of each choice in screen order; one Tab stop per choice.
     std::vector<std::vector<QAbstractButton*>> choices;
     std::unordered_map<QObject*, std::size_t> choiceOf;
+    QPointer<QAbstractButton> pressing; // taking the focus for its access key, then clicked
+    QPointer<QAbstractSpinBox> held;    // left uncorrected for a press
 };
