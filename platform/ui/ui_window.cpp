@@ -762,15 +762,25 @@ void UiPushButton::resizeEvent(QResizeEvent* event) {
 
 void UiPushButton::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
-    // A flat button (an extension's name on the main window) draws no frame, and the style
-    // then draws no focus either: show where the keyboard is.
-    if (!isFlat() || !hasFocus())
+    // The focus has a frame of its own, inside the button's edge: the style draws the focus as
+    // it draws the mark of a default button (the current choice, SetCurrentChoice), one
+    // highlighted outline, so that with the two on different buttons the user could not tell
+    // which one Enter presses. A flat button (an extension's name on the main window) draws no
+    // frame, and the style then draws no focus at all. Drawn while the window shows where the
+    // keyboard is, as the style draws its focus.
+    if (!hasFocus())
         return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = rect().adjusted(2, 2, -2, -2);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (!(option.state & QStyle::State_KeyboardFocusChange))
+        return;
+    // Two pixels wide, in the highlight colour, starting three pixels in (within the bevel).
+    constexpr qreal width = 2, middle = 4;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), width, Qt::SolidLine, Qt::SquareCap,
+                        Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(middle, middle, -middle, -middle));
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------
