@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -95,6 +96,56 @@ TEST_F(ServiceTest, enterAtOnceKeepsTheServiceInForce) {
     });
     EXPECT_EQ(confData->GetService(4), 0);
     EXPECT_EQ(reports, std::vector<EVENT_TYPE>{UPDATE});
+}
+
+// Pixels where two pictures of one button differ by at least `step` in a colour channel.
+int Differing(const QImage& a, const QImage& b, int step) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) >= step || std::abs(qGreen(p) - qGreen(q)) >= step ||
+                std::abs(qBlue(p) - qBlue(q)) >= step)
+                ++n;
+        }
+    return n;
+}
+
+// After Tab the focus and the mark of the service in force stand on two buttons, and the user
+// must see which one Enter presses. One button drawn with the focus alone and with the mark
+// alone must differ clearly, along a frame's length, not by a shade of its fill; the mark alone
+// still shows against a plain button.
+TEST_F(ServiceTest, afterTabTheFocusLooksClearlyDifferentFromTheMark) {
+    QImage plain, focused, marked;
+    // Opened for fax: general is plain, and Tab puts the focus on it.
+    ASSERT_EQ(confData->SetService(5, 2), 0);
+    Run(5, [&](ORVEX_SERVICE* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+        QWidget* general = w->Get("BTN_SELECT_GENERAL")->Widget();
+        plain = general->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), general);
+        focused = general->grab().toImage();
+        Click(w->Get("buttonCancel"));
+    });
+    UI_WINDOW_OBJECT::windowManager->Teardown();
+    // Opened for general: it is marked, and Tab takes the focus away from it.
+    ASSERT_EQ(confData->SetService(5, 0), 0);
+    Run(5, [&](ORVEX_SERVICE* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->Widget()));
+        QWidget* general = w->Get("BTN_SELECT_GENERAL")->Widget();
+        ASSERT_EQ(QApplication::focusWidget(), general);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), general);
+        marked = general->grab().toImage();
+        Click(w->Get("buttonCancel"));
+    });
+    ASSERT_FALSE(plain.isNull());
+    const int frame = plain.width() + plain.height(); // half a frame around the button
+    EXPECT_GE(Differing(focused, marked, 64), frame);
+    EXPECT_GT(Differing(marked, plain, 24), 0);
 }
 
 TEST_F(ServiceTest, choosingTheServiceItAlreadyHasReportsCancel) {

@@ -230,6 +230,51 @@ TEST_F(ParameterControlTest, RingsTypedBelowTheRangeReachTheTelephoneSystemAsSho
     EXPECT_EQ(sim->extension(0, 1)[25], 3);
 }
 
+// OK pressed by its access key or by a click, with rings typed below the range, acts as Enter:
+// message 40 and 3 shown, and only the next OK stores them; the telephone system gets the 3 the
+// user saw, never a value corrected on the way to OK.
+TEST_F(ParameterControlTest, RingsBelowTheRangeOkByAccessKeyOrClickReachTheSystemAsShown) {
+    Build();
+    const std::pair<const char*, void (*)(QWidget*)> means[] = {
+        {"Alt+O",
+         [](QWidget*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+         }},
+        {"click", [](QWidget* ok) { QTest::mouseClick(ok, Qt::LeftButton); }},
+    };
+    for (const auto& [what, press] : means) {
+        SCOPED_TRACE(what);
+        pbxsim::ExtensionRecord record = pbxsim::Simulator::factoryExtension(1);
+        record[24] = 4;
+        record[25] = 5;
+        sim->setExtension(0, 1, record);
+        Command(CMD_PBX_READ);
+        ASSERT_EQ(confData->GetRedirectType(1), 5);
+        Press(PanelButton(1, "SETTINGS"));
+        Press(ParaButton("REDIRECT"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Front()->Widget()));
+        auto* rings = static_cast<QSpinBox*>(
+            OnPage("REDIRECT_NOTEBOOK", "REDIRECT_PAGE", "OPTION")->Get("RINGS")->Widget());
+        QWidget* ok = Front()->Get("buttonOK")->Widget();
+        rings->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(rings, "2");
+        Boxes().clear();
+        press(ok);
+        ui_test::Settle();
+        ASSERT_STREQ(Front()->Name(), "ORVEX_REDIRECTION");
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, Error(40));
+        EXPECT_EQ(rings->text(), "3");
+        press(ok);
+        ui_test::Settle();
+        ASSERT_STREQ(Front()->Name(), "PARA_SETUP");
+        PressOk();
+        Command(CMD_PBX_WRITE);
+        EXPECT_EQ(sim->extension(0, 1)[24], 4);
+        EXPECT_EQ(sim->extension(0, 1)[25], 3);
+    }
+}
+
 TEST_F(ParameterControlTest, ClosingTheParameterWindowWithoutOkUndoesItsSubWindows) {
     Build();
     Command(CMD_PARAMETER_WINDOW + 6);

@@ -288,6 +288,58 @@ TEST_F(RedirectTest, RingsOutOfRangeAreCorrectedWhereTheUserSeesThem) {
     }
 }
 
+// OK by any means acts as Enter in the field does: rings below the range (or none) reach OK as the
+// user last saw them, so OK gives message 40, keeps the window open with 3 shown and stores
+// nothing, even when OK takes the focus on the way (its access key, a click); OK again stores the
+// 3 shown.
+TEST_F(RedirectTest, OkByAnyMeansWithRingsBelowTheRangeActsAsEnter) {
+    struct Means {
+        const char* what;
+        std::function<void(QWidget* ok)> press;
+    };
+    const Means means[] = {
+        {"Enter", [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"Alt+O",
+         [](QWidget*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+         }},
+        {"click", [](QWidget* ok) { QTest::mouseClick(ok, Qt::LeftButton); }},
+    };
+    for (const Means& m : means) {
+        for (const char* typed : {"2", ""}) {
+            SCOPED_TRACE(std::string(m.what) + ", typed \"" + typed + "\"");
+            confData->SetRedirectNumber(2, "22");
+            confData->SetRedirectType(2, 5);
+            Open(2);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()));
+            auto* field = static_cast<QSpinBox*>(Rings()->Widget());
+            QWidget* ok = window->Get("buttonOK")->Widget();
+            field->setFocus(Qt::TabFocusReason); // selects the text, as Tab does
+            if (*typed)
+                QTest::keyClicks(field, typed);
+            else
+                QTest::keyClick(field, Qt::Key_Delete);
+            m.press(ok);
+            ui_test::Settle();
+            EXPECT_EQ(confData->GetRedirectType(2), 5);
+            EXPECT_TRUE(Reports().empty());
+            if (IsOpen()) {
+                ExpectBoxes({Box(40, 17, MSG_BUTTONS_OK)});
+                EXPECT_EQ(field->text(), "3");
+                m.press(ok);
+                ui_test::Settle();
+                EXPECT_EQ(ui_test::MessageBoxes().size(), 1u);
+                EXPECT_FALSE(IsOpen());
+                EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+                EXPECT_EQ(confData->GetRedirectType(2), 3);
+            } else {
+                ADD_FAILURE() << "closed with rings the user never saw";
+            }
+            Close();
+        }
+    }
+}
+
 // The rings count only for forwarding on no answer: with another type chosen they are not
 // checked, and the chosen type is stored.
 TEST_F(RedirectTest, RingsOutOfRangeDoNotHoldUpAnotherType) {

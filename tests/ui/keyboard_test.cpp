@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 // A test window with a notebook, shown and active; it refuses page changes while
 // `refusePages` is set.
@@ -233,6 +235,57 @@ TEST_F(Keys, AccessKeysClickFocusTheBuddyAndAskForThePage) {
     // The label of a name used on two pages binds the field of its own page.
     Key(Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(Named(Focus()), "PAGE_TWO/NAME");
+}
+
+// A number out of range that the focus leaves for a push button being pressed (its access key,
+// a click on it) reaches the press as the user last saw it, as it does with Enter in the field;
+// once the press is over, it is corrected as leaving it otherwise corrects it at once.
+TEST_F(Keys, ANumberLeftForAPressReachesItAsShown) {
+    auto* rings = static_cast<QSpinBox*>(W("RINGS"));
+    rings->setMinimum(3);
+    rings->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        EVENT_TYPE pressed; // 0: no press
+    };
+    const Case cases[] = {
+        {"Alt+O", [this] { Key(Qt::Key_O, Qt::AltModifier); }, 10024},
+        {"click on OK", [this] { QTest::mouseClick(W("BTN_OK"), Qt::LeftButton); }, 10024},
+        {"click on Help", [this] { QTest::mouseClick(W("BTN_HELP"), Qt::LeftButton); }, 10000},
+        {"Tab", [this] { Key(Qt::Key_Tab); }, 0},
+        {"click into a field", [this] { QTest::mouseClick(W("NAME"), Qt::LeftButton); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rings->setValue(5);
+        rings->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(rings, "2");
+        ASSERT_EQ(rings->text(), "2");
+        QString seen;
+        bool inRange = true;
+        window->handler = [&](RecordingWindow* w, const UI_EVENT& e) -> EVENT_TYPE {
+            if (e.type == c.pressed) {
+                seen = rings->text();
+                inRange = w->Get<UIW_INTEGER>("RINGS")->InRange();
+            }
+            return S_UNKNOWN;
+        };
+        window->events.clear();
+        c.leave();
+        if (c.pressed) {
+            EXPECT_EQ(Got(), std::vector<EVENT_TYPE>{c.pressed});
+            EXPECT_EQ(seen, "2");
+            EXPECT_FALSE(inRange);
+        } else {
+            EXPECT_TRUE(window->events.empty());
+            EXPECT_EQ(rings->text(), "3");
+        }
+        ui_test::Settle();
+        EXPECT_NE(Focus(), rings);
+        EXPECT_EQ(rings->text(), "3");
+        EXPECT_EQ(rings->value(), 3);
+    }
 }
 
 TEST_F(Keys, DataTextsCarryNoAccessKey) {
