@@ -170,9 +170,10 @@ private:
 // A multi-line field: typed, pasted or dropped text that Windows-1252 cannot hold is refused
 // whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a tab where the
 // field can be edited. The other page keys go on to the window. With a "maxLength" the field
-// takes no more characters than that, counted as the program reads the text (a line end is
-// CR LF, two): a key that would pass it is refused, a paste or drop keeps the part that fits,
-// as a one-line field does.
+// takes no more characters than that, counted as the program reads the text (a line end as the
+// bytes of its form: CR LF, two, unless the text the program gave it had bare line ends): a key
+// that would pass it is refused, a paste or drop keeps the part that fits, as a one-line field
+// does.
 class UiPlainText : public QPlainTextEdit {
 public:
     explicit UiPlainText(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
@@ -202,7 +203,7 @@ protected:
             event->accept();
             return;
         }
-        if (!isReadOnly() && LengthAsLines(Typed(event)) > Room()) {
+        if (!isReadOnly() && LengthAsLines(Typed(event), LineEnd()) > Room()) {
             event->accept();
             return;
         }
@@ -212,7 +213,7 @@ protected:
         QString commit = event->commitString();
         if (!InAnsi(commit))
             commit.clear();
-        commit = HeadAsLines(commit, Room());
+        commit = HeadAsLines(commit, Room(), LineEnd());
         if (commit == event->commitString()) {
             QPlainTextEdit::inputMethodEvent(event);
             return;
@@ -235,7 +236,7 @@ protected:
         QString text = source->text();
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const QString head = HeadAsLines(text, Room());
+        const QString head = HeadAsLines(text, Room(), LineEnd());
         if (head.isEmpty())
             return;
         QMimeData fitting;
@@ -245,6 +246,11 @@ protected:
 
 private:
     int MaxLength() const { return property("maxLength").toInt(); }
+    // The bytes a line end is read as.
+    qsizetype LineEnd() const {
+        const QVariant form = property(LINE_END_PROPERTY);
+        return form.isValid() ? form.toByteArray().size() : 2;
+    }
     // How many characters may still go in place of the selection; no limit: a large number.
     qsizetype Room() const {
         const int most = MaxLength();
@@ -253,7 +259,7 @@ private:
         const QTextCursor cursor = textCursor();
         QString rest = toPlainText();
         rest.remove(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
-        return std::max<qsizetype>(0, most - LengthAsLines(rest));
+        return std::max<qsizetype>(0, most - LengthAsLines(rest, LineEnd()));
     }
     // What a key puts into the text: a line end for Enter, else the characters it types.
     static QString Typed(const QKeyEvent* event) {
