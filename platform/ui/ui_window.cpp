@@ -118,11 +118,12 @@ protected:
 // (the program keeps one byte per character), and of those only the field's "typedCharacters"
 // when it has them. Only the characters an edit inserts are checked, so text that the program
 // put there (a PIN read from the telephone system may hold ":" and ";") stays, and can still be
-// edited around. A field's "typedPattern" is the form its whole text must keep after an edit
-// inserts into it (an amount with one decimal point), so a character that would break the form
-// is refused where it is typed; a deletion is never refused. The program's own texts never pass
-// through it (UIW_STRING::DataSet sets them with the validator taken off). A field holding a
-// file path ("filePath") takes any character.
+// edited around. A field's "typedPattern" is the form its whole text keeps after every edit:
+// typing, pasting, deleting, cutting (an amount with one decimal point and so many digits), so
+// an edit that would break the form is refused where it is made. A text the program put there
+// out of the form can still be edited back into it: deleting from it is taken. The program's own
+// texts never pass through it (UIW_STRING::DataSet sets them with the validator taken off). A
+// field holding a file path ("filePath") takes any character.
 class UiTypingValidator : public QValidator {
 public:
     UiTypingValidator(const QString& allowed, const QString& pattern, bool anyCharacter,
@@ -138,6 +139,8 @@ public:
                          [this](const QString& text) { last = text; });
     }
     State validate(QString& input, int&) const override {
+        if (input == last) // the text as it stands (checked on Enter): no edit
+            return Acceptable;
         // The inserted part: what lies between the longest common head and tail of the text
         // before the edit and the text it would become. A deletion inserts nothing.
         const qsizetype shorter = std::min(input.size(), last.size());
@@ -154,10 +157,11 @@ public:
             if (!allowed.isEmpty() && !allowed.contains(input[i]))
                 return Invalid;
         }
-        if (head < input.size() - tail && !form.pattern().isEmpty() &&
-            !form.match(input).hasMatch())
-            return Invalid;
-        return Acceptable;
+        if (form.pattern().isEmpty() || form.match(input).hasMatch())
+            return Acceptable;
+        // Out of the form: refused, unless it only deletes from a text that was out of it.
+        const bool inserts = head < input.size() - tail;
+        return inserts || form.match(last).hasMatch() ? Invalid : Acceptable;
     }
 
 private:
