@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -1238,7 +1239,8 @@ public:
     EVENT_TYPE Event(const UI_EVENT& event) override;
 
     // Field left (code S_NON_CURRENT) in a setup field: stores price and currency and shows the
-    // costs again. Answers the code unchanged.
+    // costs again; a price beyond the largest is not stored, and told when its own field was
+    // left. Answers the code unchanged.
     EVENT_TYPE Update(UI_WINDOW_OBJECT* object, UI_EVENT& event, EVENT_TYPE ccode);
 
     // The charge report as last built; shared with a print dialog open on it.
@@ -1246,8 +1248,9 @@ public:
 
     // The price in hundredths that a typed unit price stands for: digits with "," or "." as
     // the decimal point, read exactly and rounded to the nearest hundredth (half up); text that
-    // does not begin with digits or a decimal point gives 0, a price beyond 32 bits the largest.
-    static std::uint32_t PriceFromText(const char* text);
+    // does not begin with digits or a decimal point gives 0. A price beyond the largest one
+    // (42949672.95, 32 bits of hundredths) gives nothing: it cannot be stored.
+    static std::optional<std::uint32_t> PriceFromText(const char* text);
     // The price of a unit as the setup field shows it: every digit, at most two decimals, no
     // trailing zeros ("0.12", "1.5", "42949672.95").
     static std::string PriceText(std::uint32_t hundredths);
@@ -1277,7 +1280,10 @@ private:
     EVENT_TYPE PrintAll(const UI_EVENT& event);
     EVENT_TYPE EraseAll(const UI_EVENT& event);
     EVENT_TYPE PulsingAll(const UI_EVENT& event);
-    void StoreSetup();
+    // Stores price and currency; false when the price is beyond the largest one, which is then
+    // not stored (the currency is).
+    bool StoreSetup();
+    void TellPriceRefused();
     UI_WINDOW_OBJECT* Page(const char* page);
 
     ZIL_LANGUAGE* errorMsgTable; // "MSGError"
@@ -1308,6 +1314,9 @@ private:
     UIW_PROMPT* currency[8];
     UIW_PROMPT* totalcurrency;
     SERIAL* thisChannel; // owned by the main window
+    // A price refused as a setup field was left, not yet told: OK pressed right after (its
+    // access key or a click leave the field first) tells it once, else the queued event does.
+    bool priceRefusalPending = false;
 };
 
 // User function of the charges window's setup fields: hands the call to the window, which is
@@ -1618,6 +1627,8 @@ inline constexpr EVENT_TYPE CMD_CHARGES_RESET = 10016;
 inline constexpr EVENT_TYPE CMD_PULSING_ALL = 10215;
 inline constexpr EVENT_TYPE CMD_PRINT_ALL = 10216;
 inline constexpr EVENT_TYPE CMD_ERASE_ALL = 10217;
+// Queued by the charges window for itself: a price refused as its field was left is told.
+inline constexpr EVENT_TYPE CMD_PRICE_REFUSED = 10218;
 // Commands of the general setup window: door-unit type and music-on-hold type.
 inline constexpr EVENT_TYPE CMD_TFE = 10177;
 inline constexpr EVENT_TYPE CMD_BELL = 10178;

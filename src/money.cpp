@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -17,6 +18,8 @@ constexpr uchar EXTENSIONS = 8;
 // Messages of "MSGError".
 constexpr int MSG_TRANSFER_TITLE = 0;
 constexpr int MSG_RESET_FAILED = 1;
+constexpr int MSG_SETUP_TITLE = 17;
+constexpr int MSG_PRICE_TOO_LARGE = 41;
 
 // The setup fields are read up to this many characters.
 constexpr std::size_t SETUP_FIELD_CHARS = 21;
@@ -51,20 +54,20 @@ template <class... ARGS> void AppendLine(std::string& report, const char* format
 
 // ---- Conversions ---------------------------------------------------------------------------
 
-std::uint32_t ORVEX_MONEY::PriceFromText(const char* text) {
+std::optional<std::uint32_t> ORVEX_MONEY::PriceFromText(const char* text) {
     // The amount at the start of the text: digits, then "," or "." as the decimal point (users
     // write money with a comma) and the decimals. Read exactly, in hundredths, rounded half up
     // at the third decimal; the price field holds nothing else. Text that does not begin with
-    // an amount gives 0, an amount beyond the largest price that largest price.
+    // an amount gives 0, an amount beyond the largest price nothing.
     const std::string field = Field(text);
     constexpr std::uint64_t LARGEST = std::numeric_limits<std::uint32_t>::max();
     const auto digit = [&](std::size_t i) {
         return i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]));
     };
     std::size_t i = 0;
-    std::uint64_t whole = 0;
+    std::uint64_t whole = 0; // held just above the largest price: more digits change nothing
     while (digit(i))
-        whole = std::min<std::uint64_t>(whole * 10 + (field[i++] - '0'), LARGEST);
+        whole = std::min<std::uint64_t>(whole * 10 + (field[i++] - '0'), LARGEST + 1);
     std::uint64_t hundredths = whole * 100;
     if (i < field.size() && (field[i] == ',' || field[i] == '.')) {
         ++i;
@@ -76,7 +79,9 @@ std::uint32_t ORVEX_MONEY::PriceFromText(const char* text) {
         if (digit(i) && field[i] >= '5')
             ++hundredths;
     }
-    return static_cast<std::uint32_t>(std::min(hundredths, LARGEST));
+    if (hundredths > LARGEST)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(hundredths);
 }
 
 std::string ORVEX_MONEY::PriceText(std::uint32_t hundredths) {
@@ -275,21 +280,43 @@ EVENT_TYPE ORVEX_MONEY::Event(const UI_EVENT& event) {
         return PrintAll(event);
     case CMD_ERASE_ALL:
         return EraseAll(event);
+    case CMD_PRICE_REFUSED:
+        if (priceRefusalPending && !PriceFromText(setupunit->DataGet()))
+            TellPriceRefused();
+        priceRefusalPending = false;
+        return event.type;
     default:
         return UIW_WINDOW::Event(event);
     }
 }
 
-void ORVEX_MONEY::StoreSetup() {
-    // Read exactly: the price the field was given (every digit) comes back unchanged.
-    confData->SetBillingCost(PriceFromText(setupunit->DataGet()));
+bool ORVEX_MONEY::StoreSetup() {
     const std::string text = Field(setupcost->DataGet());
     confData->SetBillingCurrency(text.c_str());
+    // Read exactly: the price the field was given (every digit) comes back unchanged. One
+    // beyond the largest is never stored as another.
+    const std::optional<std::uint32_t> price = PriceFromText(setupunit->DataGet());
+    if (price)
+        confData->SetBillingCost(*price);
+    return price.has_value();
 }
 
-EVENT_TYPE ORVEX_MONEY::Update(UI_WINDOW_OBJECT*, UI_EVENT&, EVENT_TYPE ccode) {
+// The field keeps the price as typed, and the price stored stays what it was.
+void ORVEX_MONEY::TellPriceRefused() {
+    priceRefusalPending = false;
+    errorSystem->ReportError(MSG_BUTTONS_OK, errorMsgTable->GetMessage(MSG_SETUP_TITLE),
+                             errorMsgTable->GetMessage(MSG_PRICE_TOO_LARGE));
+}
+
+EVENT_TYPE ORVEX_MONEY::Update(UI_WINDOW_OBJECT* object, UI_EVENT&, EVENT_TYPE ccode) {
     if (ccode == S_NON_CURRENT) {
-        StoreSetup();
+        // Told when the price field itself is left, once the focus has moved, not from inside
+        // the focus change: when the field was left for OK (by its access key or a click), OK
+        // tells it, and only once.
+        if (!StoreSetup() && object == setupunit && !priceRefusalPending) {
+            priceRefusalPending = true;
+            eventManager->Put(UI_EVENT(CMD_PRICE_REFUSED));
+        }
         // The setup fields keep the text as typed.
         DisplayUnits();
         DisplayCosts();
@@ -309,7 +336,10 @@ void ORVEX_MONEY::UpdateData() {
 }
 
 EVENT_TYPE ORVEX_MONEY::ActionOK(const UI_EVENT& event) {
-    StoreSetup();
+    if (!StoreSetup()) {
+        TellPriceRefused(); // the window stays open
+        return event.type;
+    }
     UpdateData();
     upDate = 1;
     eventManager->Put(UI_EVENT(S_CLOSE));

@@ -39,13 +39,16 @@ EVENT_TYPE ORVEX_USER::Event(const UI_EVENT& event) {
 }
 
 EVENT_TYPE ORVEX_USER::ActionOK(const UI_EVENT& event) {
-    // At most 256 characters through the work buffer; the name keeps 32 of them.
+    // At most 256 characters through the work buffer; the name keeps 32 of them. A text left as
+    // it is stored is not stored again, so every byte of it stays (also those behind its end).
     std::memset(buffer, 0, sizeof buffer);
     std::strncpy(buffer, nameField->DataGet(), sizeof buffer - 1);
-    confData->SetName(thisExtension, buffer);
+    if (std::strcmp(buffer, confData->GetName(thisExtension)) != 0)
+        confData->SetName(thisExtension, buffer);
     std::memset(buffer, 0, sizeof buffer);
     std::strncpy(buffer, noteField->DataGet(), sizeof buffer - 1);
-    confData->SetNotes(thisExtension, buffer);
+    if (std::strcmp(buffer, confData->GetNotes(thisExtension)) != 0)
+        confData->SetNotes(thisExtension, buffer);
     upDate = 1;
     eventManager->Put(UI_EVENT(S_CLOSE));
     return event.type;

@@ -273,29 +273,38 @@ int UIW_STRING::MaxLength() const {
 
 UIW_TEXT::UIW_TEXT(const char* n, QWidget* w) : UI_WINDOW_OBJECT(n, w) {}
 
+namespace {
+QString PlainText(const QWidget* widget) {
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return rich->toPlainText();
+    return {};
+}
+} // namespace
+
 const char* UIW_TEXT::DataGet() {
-    QString text;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        text = plain->toPlainText();
-    else if (auto* rich = qobject_cast<QTextEdit*>(widget))
-        text = rich->toPlainText();
-    buffer = ToAnsiLines(text);
+    const QString text = PlainText(widget);
+    buffer = text.toStdString() == shown ? given : ToAnsiLines(text, lineEnd);
     return buffer.c_str();
 }
 
 void UIW_TEXT::DataSet(const char* text) {
-    QString t = FromAnsiLines(text);
+    given = text ? text : "";
+    lineEnd = LineEndOf(text);
+    widget->setProperty(LINE_END_PROPERTY, QByteArray::fromStdString(lineEnd));
+    const QString t = FromAnsiLines(text);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
         plain->setPlainText(t);
-        // Cut to the maximum length, as a one-line field cuts what it is given; the document's
-        // own line ends count (a lone CR or LF also becomes CR LF when the text is read).
+        // Cut to the maximum length, as a one-line field cuts what it is given.
         const int most = widget->property("maxLength").toInt();
-        if (most > 0 && LengthAsLines(plain->toPlainText()) > most)
-            plain->setPlainText(HeadAsLines(plain->toPlainText(), most));
-        return;
-    }
-    if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        const auto size = static_cast<qsizetype>(lineEnd.size());
+        if (most > 0 && LengthAsLines(plain->toPlainText(), size) > most)
+            plain->setPlainText(HeadAsLines(plain->toPlainText(), most, size));
+    } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
         rich->setPlainText(t);
+    }
+    shown = PlainText(widget).toStdString();
 }
 
 UIW_PROMPT::UIW_PROMPT(const char* n, QWidget* w) : UI_WINDOW_OBJECT(n, w) {}

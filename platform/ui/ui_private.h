@@ -47,13 +47,20 @@ bool InAnsi(QChar ch);
 bool InAnsi(const QString& text);
 // A stored text as shown: its access-key markers gone, "&&" read as "&".
 QString WithoutMnemonics(QString text);
-// Line ends: "\r\n" in the program's texts, "\n" in the controls.
-QString FromAnsiLines(const char* text);
-std::string ToAnsiLines(const QString& text);
-// The length of a control's text as the program reads it: a line end counts two (CR LF).
-qsizetype LengthAsLines(const QString& text);
+// Line ends: "\n" in the controls; in the program's texts CR LF, or a text's own form (a bare
+// LF or CR, as in a file made elsewhere).
+QString FromAnsiLines(const char* text); // CR LF, a bare LF and a bare CR each become "\n"
+std::string ToAnsiLines(const QString& text, const std::string& lineEnd = "\r\n");
+// The form of a text's line ends: that of its first one; CR LF when it has none.
+std::string LineEndOf(const char* text);
+// A multi-line control's dynamic property: the bytes its line end is read as (a QByteArray);
+// none: CR LF.
+inline constexpr char LINE_END_PROPERTY[] = "pbxdeskLineEnd";
+// The length of a control's text as the program reads it: a line end counts `lineEnd` (two for
+// CR LF).
+qsizetype LengthAsLines(const QString& text, qsizetype lineEnd = 2);
 // The longest head of a control's text whose LengthAsLines is at most `room`.
-QString HeadAsLines(const QString& text, qsizetype room);
+QString HeadAsLines(const QString& text, qsizetype room, qsizetype lineEnd = 2);
 
 struct UI_PRIVATE {
     // Depth of layer code running inside a handler or a Qt event; no window is deleted while it

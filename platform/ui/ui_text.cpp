@@ -72,25 +72,36 @@ std::string ToAnsi(const QString& text) {
 QString FromAnsiLines(const char* text) {
     QString s = FromAnsi(text);
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
 }
 
-std::string ToAnsiLines(const QString& text) {
+std::string ToAnsiLines(const QString& text, const std::string& lineEnd) {
     QString s = text;
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    s.replace(QLatin1Char('\n'), QString::fromLatin1(lineEnd.c_str()));
     return ToAnsi(s);
 }
 
-qsizetype LengthAsLines(const QString& text) {
-    return text.size() + text.count(QLatin1Char('\n'));
+std::string LineEndOf(const char* text) {
+    for (const char* p = text; p && *p; ++p) {
+        if (*p == '\n')
+            return "\n";
+        if (*p == '\r')
+            return p[1] == '\n' ? "\r\n" : "\r";
+    }
+    return "\r\n";
 }
 
-QString HeadAsLines(const QString& text, qsizetype room) {
+qsizetype LengthAsLines(const QString& text, qsizetype lineEnd) {
+    return text.size() + text.count(QLatin1Char('\n')) * (lineEnd - 1);
+}
+
+QString HeadAsLines(const QString& text, qsizetype room, qsizetype lineEnd) {
     qsizetype used = 0;
     qsizetype n = 0;
     for (; n < text.size(); ++n) {
-        const qsizetype cost = text.at(n) == QLatin1Char('\n') ? 2 : 1;
+        const qsizetype cost = text.at(n) == QLatin1Char('\n') ? lineEnd : 1;
         if (used + cost > room)
             break;
         used += cost;

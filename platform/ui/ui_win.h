@@ -67,9 +67,10 @@
 //   closes the help viewer.
 // - Characters that Windows-1252 cannot hold are refused as they are typed or pasted into a
 //   field (the program keeps one byte per character), besides a field's own typedCharacters;
-//   typing or pasting that would take the text out of the field's typedPattern is refused.
-//   A multi-line field takes no more than its stored "maxLength" (a line end counting two, as
-//   CR LF), whether typed or pasted, as a one-line field takes no more than its maxLength.
+//   any edit (typing, pasting, deleting, cutting) that would take the text out of the field's
+//   typedPattern is refused. A multi-line field takes no more than its stored "maxLength" (a
+//   line end counting as the bytes of its form: two for CR LF), whether typed or pasted, as a
+//   one-line field takes no more than its maxLength.
 #pragma once
 
 #include <cstdint>
@@ -297,12 +298,24 @@ public:
     const char* PathGet();
 };
 
+// A multi-line field keeps the bytes the program gave it: while the user has not changed what
+// DataSet showed, DataGet gives back exactly those bytes, even where the field shows them
+// otherwise (cut to its length, line ends of mixed forms), so a window confirmed without an
+// edit stores what it was given.
 class UIW_TEXT : public UI_WINDOW_OBJECT {
 public:
     UIW_TEXT(const char* name, QWidget* widget);
-    const char* DataGet();          // line ends as "\r\n"
-    void DataSet(const char* text); // cut to the stored "maxLength", a line end counting two
-    void SetInsertMode(bool) {}     // no meaning here; kept for the program's calls
+    // Line ends in the form of the text last given (CR LF, or a bare LF or CR, as its first
+    // line end is), CR LF when it had none.
+    const char* DataGet();
+    // Cut to the stored "maxLength", a line end counting as many bytes as its form has; the
+    // field then counts typed and pasted line ends the same way.
+    void DataSet(const char* text);
+    void SetInsertMode(bool) {} // no meaning here; kept for the program's calls
+
+private:
+    std::string given, shown; // the bytes DataSet took, and the text it showed (UTF-8)
+    std::string lineEnd = "\r\n";
 };
 
 class UIW_PROMPT : public UI_WINDOW_OBJECT {

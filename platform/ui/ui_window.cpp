@@ -112,11 +112,12 @@ protected:
 // (the program keeps one byte per character), and of those only the field's "typedCharacters"
 // when it has them. Only the characters an edit inserts are checked, so text that the program
 // put there (a PIN read from the telephone system may hold ":" and ";") stays, and can still be
-// edited around. A field's "typedPattern" is the form its whole text must keep after an edit
-// inserts into it (an amount with one decimal point), so a character that would break the form
-// is refused where it is typed; a deletion is never refused. The program's own texts never pass
-// through it (UIW_STRING::DataSet sets them with the validator taken off). A field holding a
-// file path ("filePath") takes any character.
+// edited around. A field's "typedPattern" is the form its whole text keeps after every edit:
+// typing, pasting, deleting, cutting (an amount with one decimal point and so many digits), so
+// an edit that would break the form is refused where it is made. A text the program put there
+// out of the form can still be edited back into it: deleting from it is taken. The program's own
+// texts never pass through it (UIW_STRING::DataSet sets them with the validator taken off). A
+// field holding a file path ("filePath") takes any character.
 class UiTypingValidator : public QValidator {
 public:
     UiTypingValidator(const QString& allowed, const QString& pattern, bool anyCharacter,
@@ -132,6 +133,8 @@ public:
                          [this](const QString& text) { last = text; });
     }
     State validate(QString& input, int&) const override {
+        if (input == last) // the text as it stands (checked on Enter): no edit
+            return Acceptable;
         // The inserted part: what lies between the longest common head and tail of the text
         // before the edit and the text it would become. A deletion inserts nothing.
         const qsizetype shorter = std::min(input.size(), last.size());
@@ -148,10 +151,11 @@ public:
             if (!allowed.isEmpty() && !allowed.contains(input[i]))
                 return Invalid;
         }
-        if (head < input.size() - tail && !form.pattern().isEmpty() &&
-            !form.match(input).hasMatch())
-            return Invalid;
-        return Acceptable;
+        if (form.pattern().isEmpty() || form.match(input).hasMatch())
+            return Acceptable;
+        // Out of the form: refused, unless it only deletes from a text that was out of it.
+        const bool inserts = head < input.size() - tail;
+        return inserts || form.match(last).hasMatch() ? Invalid : Acceptable;
     }
 
 private:
@@ -164,9 +168,10 @@ private:
 // A multi-line field: typed, pasted or dropped text that Windows-1252 cannot hold is refused
 // whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a tab where the
 // field can be edited. The other page keys go on to the window. With a "maxLength" the field
-// takes no more characters than that, counted as the program reads the text (a line end is
-// CR LF, two): a key that would pass it is refused, a paste or drop keeps the part that fits,
-// as a one-line field does.
+// takes no more characters than that, counted as the program reads the text (a line end as the
+// bytes of its form: CR LF, two, unless the text the program gave it had bare line ends): a key
+// that would pass it is refused, a paste or drop keeps the part that fits, as a one-line field
+// does.
 class UiPlainText : public QPlainTextEdit {
 public:
     explicit UiPlainText(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
@@ -196,7 +201,7 @@ protected:
             event->accept();
             return;
         }
-        if (!isReadOnly() && LengthAsLines(Typed(event)) > Room()) {
+        if (!isReadOnly() && LengthAsLines(Typed(event), LineEnd()) > Room()) {
             event->accept();
             return;
         }
@@ -206,7 +211,7 @@ protected:
         QString commit = event->commitString();
         if (!InAnsi(commit))
             commit.clear();
-        commit = HeadAsLines(commit, Room());
+        commit = HeadAsLines(commit, Room(), LineEnd());
         if (commit == event->commitString()) {
             QPlainTextEdit::inputMethodEvent(event);
             return;
@@ -229,7 +234,7 @@ protected:
         QString text = source->text();
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const QString head = HeadAsLines(text, Room());
+        const QString head = HeadAsLines(text, Room(), LineEnd());
         if (head.isEmpty())
             return;
         QMimeData fitting;
@@ -239,6 +244,11 @@ protected:
 
 private:
     int MaxLength() const { return property("maxLength").toInt(); }
+    // The bytes a line end is read as.
+    qsizetype LineEnd() const {
+        const QVariant form = property(LINE_END_PROPERTY);
+        return form.isValid() ? form.toByteArray().size() : 2;
+    }
     // How many characters may still go in place of the selection; no limit: a large number.
     qsizetype Room() const {
         const int most = MaxLength();
@@ -247,7 +257,7 @@ private:
         const QTextCursor cursor = textCursor();
         QString rest = toPlainText();
         rest.remove(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
-        return std::max<qsizetype>(0, most - LengthAsLines(rest));
+        return std::max<qsizetype>(0, most - LengthAsLines(rest, LineEnd()));
     }
     // What a key puts into the text: a line end for Enter, else the characters it types.
     static QString Typed(const QKeyEvent* event) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -203,7 +204,7 @@ TEST_F(MoneyTest, CostsAreShownAndPrintedWithTheirCents) {
 // The price read from the field's text, exactly, with "," or "." as the decimal point.
 TEST_F(MoneyTest, PriceTextBecomesHundredths) {
     const std::uint32_t largest = std::numeric_limits<std::uint32_t>::max();
-    const std::pair<const char*, std::uint32_t> cases[] = {
+    const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
         {"12,5", 1250},
         {"12.5", 1250},
         {"0,01", 1},
@@ -223,8 +224,11 @@ TEST_F(MoneyTest, PriceTextBecomesHundredths) {
         {"200000.01", 20000001}, // exact beyond what single precision holds
         {"42949670.4", 4294967040u},
         {"42949672.95", largest},
-        {"42949672.96", largest},
-        {"99999999999999999999", largest},
+        {"42949672.949", largest},
+        // beyond the largest price: none
+        {"42949672.955", std::nullopt},
+        {"42949672.96", std::nullopt},
+        {"99999999999999999999", std::nullopt},
         // only the first 21 characters count
         {"000000000000000000001", 100},
         {"0000000000000000000001", 0},
@@ -256,8 +260,10 @@ TEST_F(MoneyTest, PriceTypedWithTheKeyboardIsStoredAsShown) {
         {"-3 DM", "3", 300, "9.00"},
         {"1e3", "13", 1300, "39.00"},
         {"", "", 0, "0.00"},
-        {"12345678", "1234567", 123456700, "3703701.00"},
+        {"12345678", "12345678", 1234567800, "37037034.00"},
+        {"123456789", "12345678", 1234567800, "37037034.00"},
         {"9999999,99", "9999999,99", 999999999, "29999999.97"},
+        {"42949672,95", "42949672,95", 4294967295u, "128849018.85"},
     };
     for (const Case& c : cases) {
         for (const bool ok : {false, true}) {
@@ -308,6 +314,114 @@ TEST_F(MoneyTest, PastedPriceIsTakenOnlyAsAnAmount) {
     ui_test::Settle();
     EXPECT_EQ(confData->GetBillingCost(), 1250u);
     EXPECT_EQ(Shown(Group(0), "FLD_COST"), "25.00");
+}
+
+// The field's form (at most eight digits, one decimal point, two decimals) holds after every
+// edit: a deletion or a cut that would join the digits around the point is refused as typing
+// would be. A stored price of eight digits can be edited like any other.
+TEST_F(MoneyTest, PriceKeepsItsFormWhenEditedEveryWay) {
+    Build();
+    QLineEdit* price = FocusPrice(Open());
+    ASSERT_NE(price, nullptr);
+    Boxes().clear();
+    QTest::keyClicks(price, "1234567.89");
+    ASSERT_EQ(price->text().toStdString(), "1234567.89");
+    QTest::keyClick(price, Qt::Key_Left);
+    QTest::keyClick(price, Qt::Key_Left);
+    QTest::keyClick(price, Qt::Key_Backspace); // the point
+    EXPECT_EQ(price->text().toStdString(), "1234567.89");
+    QTest::keyClick(price, Qt::Key_Left);
+    QTest::keyClick(price, Qt::Key_Delete); // the point, from the other side
+    EXPECT_EQ(price->text().toStdString(), "1234567.89");
+    QTest::keyClick(price, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(price, Qt::Key_X, Qt::ControlModifier); // the point, cut
+    EXPECT_EQ(price->text().toStdString(), "1234567.89");
+    QTest::keyClick(price, Qt::Key_Home);
+    QTest::keyClicks(price, "12"); // a ninth digit before the point
+    EXPECT_EQ(price->text().toStdString(), "11234567.89");
+    // What keeps the form is taken: a decimal deleted, the point with the decimals after it.
+    QTest::keyClick(price, Qt::Key_End);
+    QTest::keyClick(price, Qt::Key_Backspace);
+    EXPECT_EQ(price->text().toStdString(), "11234567.8");
+    QTest::keyClick(price, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(price, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(price, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(price->text().toStdString(), "11234567");
+    QTest::keyClick(price, Qt::Key_Return);
+    ui_test::Settle();
+    EXPECT_EQ(confData->GetBillingCost(), 1123456700u);
+    EXPECT_TRUE(Boxes().empty());
+    CloseAll();
+
+    // The largest price, from a settings file: shown whole, and edited with the keyboard.
+    Build();
+    confData->SetBillingCost(std::numeric_limits<std::uint32_t>::max());
+    price = FocusPrice(Open());
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->text().toStdString(), "42949672.95");
+    QTest::keyClick(price, Qt::Key_End);
+    QTest::keyClick(price, Qt::Key_Backspace);
+    QTest::keyClicks(price, "4");
+    EXPECT_EQ(price->text().toStdString(), "42949672.94");
+    QTest::keyClick(price, Qt::Key_Return);
+    ui_test::Settle();
+    EXPECT_EQ(confData->GetBillingCost(), 4294967294u);
+}
+
+// A price beyond the largest one (42949672.95) is refused with a message that names the largest,
+// wherever the price would be taken: on OK, whether by Enter, by its access key or by a click,
+// and when the field is left. Each says it once; the window stays open with the price as typed,
+// and the stored price stays what it was. A price that fits is then taken as usual.
+TEST_F(MoneyTest, PriceBeyondTheLargestIsRefusedWithAMessageHoweverItIsTaken) {
+    enum Way { ENTER, ACCESS_KEY, CLICK, TAB };
+    for (const Way way : {ENTER, ACCESS_KEY, CLICK, TAB}) {
+        SCOPED_TRACE(way);
+        Build();
+        confData->SetBillingCost(12);
+        confData->SetBillingUnits(0, 2);
+        ORVEX_MONEY* money = Open();
+        QLineEdit* price = FocusPrice(money);
+        ASSERT_NE(price, nullptr);
+        Boxes().clear();
+        QTest::keyClicks(price, "42949672.96");
+        ASSERT_EQ(price->text().toStdString(), "42949672.96");
+        auto* ok = static_cast<QAbstractButton*>(money->Get("BTN_OK")->Widget());
+        switch (way) {
+        case ENTER:
+            QTest::keyClick(price, Qt::Key_Return);
+            break;
+        case ACCESS_KEY:
+            QTest::keyClick(price, Qt::Key_O, Qt::AltModifier);
+            break;
+        case CLICK:
+            QTest::mouseClick(ok, Qt::LeftButton);
+            break;
+        case TAB:
+            QTest::keyClick(price, Qt::Key_Tab);
+            break;
+        }
+        ui_test::Settle();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, Error(41));
+        EXPECT_NE(Boxes()[0].text.find("42949672.95"), std::string::npos);
+        EXPECT_EQ(Boxes()[0].title, Error(17));
+        EXPECT_EQ(Money(), money);
+        EXPECT_EQ(confData->GetBillingCost(), 12u);
+        EXPECT_EQ(price->text().toStdString(), "42949672.96");
+        EXPECT_EQ(Shown(Group(0), "FLD_COST"), "0.24");
+
+        // Back in the field by its label's access key: the largest price is taken.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), price);
+        QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(price, "42949672.95");
+        QTest::keyClick(price, Qt::Key_Return);
+        ui_test::Settle();
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(confData->GetBillingCost(), 4294967295u);
+        EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control); // closed, kept
+        CloseAll();
+    }
 }
 
 // The setup field shows the price with every digit, so neither OK nor leaving a setup field

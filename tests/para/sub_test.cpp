@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -148,17 +150,61 @@ TEST_F(SubWindowTest, NotesFieldTakesNoMoreThanTheNotesKeep) {
     }
 }
 
-// Notes read from a file with bare line ends are shown as the window will store them.
-TEST_F(SubWindowTest, NotesLongerThanTheFieldTakesAreShownCut) {
-    confData->SetNotes(1, (std::string(200, 'a') + std::string(56, '\n')).c_str());
+// Name and notes as a file made elsewhere may hold them: notes of 256 bytes with bare LF line
+// ends (or bare CRs, or ends of both forms), a name of 32 characters with a tab. The field
+// counts a line end as what is stored, so it shows the whole note, and OK by Enter without an
+// edit keeps every byte. An edit then stores the line ends in the form the note had, within
+// the 256 bytes.
+TEST_F(SubWindowTest, NameAndNotesConfirmedUnchangedKeepEveryByte) {
+    std::string lines; // 25 line ends among 231 other characters: 256 bytes
+    for (int i = 0; i < 25; ++i)
+        lines += std::string(i == 0 ? 12 : 9, static_cast<char>('a' + i)) + "\n";
+    lines += "end";
+    ASSERT_EQ(lines.size(), 256u);
+    std::string crs = lines;
+    std::replace(crs.begin(), crs.end(), '\n', '\r');
+    const std::string mixed = "one\r\ntwo\nthree\rfour";
+    const std::string name = "Anna\tB" + std::string(26, '.');
+    ASSERT_EQ(name.size(), 32u);
+    for (const std::string& notes : {lines, crs, mixed}) {
+        SCOPED_TRACE(notes.substr(0, 20));
+        confData->SetNotes(1, notes.c_str());
+        confData->SetName(1, name.c_str());
+        const ORVEX_DATA before = *confData;
+        Open(new ORVEX_USER(1));
+        UI_WINDOW_OBJECT* page = Page("USER_NOTEBOOK", "USER_PAGE");
+        auto* field = static_cast<QPlainTextEdit*>(page->Get<UIW_TEXT>("NOTES")->Widget());
+        EXPECT_EQ(field->toPlainText().size(),
+                  static_cast<qsizetype>(notes.size() - (notes == mixed ? 1 : 0)));
+        QWidget* top = window->Widget();
+        QApplication::setActiveWindow(top);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        ASSERT_EQ(QApplication::focusWidget(), page->Get("NAME")->Widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ui_test::Settle();
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+        EXPECT_EQ(confData->GetNotes(1), notes);
+        EXPECT_EQ(confData->GetName(1), name);
+        EXPECT_EQ(std::memcmp(confData, &before, sizeof before), 0);
+        Close();
+    }
+
+    // Edited: the field is full, so a character goes in only for one taken out; the line ends
+    // keep their form.
+    confData->SetNotes(1, lines.c_str());
     Open(new ORVEX_USER(1));
-    auto* notes = Page("USER_NOTEBOOK", "USER_PAGE")->Get<UIW_TEXT>("NOTES");
-    std::string shown = std::string(200, 'a');
-    for (int i = 0; i < 28; ++i)
-        shown += "\r\n";
-    EXPECT_EQ(notes->DataGet(), shown);
+    auto* field = static_cast<QPlainTextEdit*>(
+        Page("USER_NOTEBOOK", "USER_PAGE")->Get<UIW_TEXT>("NOTES")->Widget());
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, "!");
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return); // one byte: it fits
+    QTest::keyClicks(field, "!");
     Ok();
-    EXPECT_EQ(confData->GetNotes(1), shown);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(confData->GetNotes(1), lines.substr(0, 255) + "\n");
 }
 
 // ---- PIN ------------------------------------------------------------------------------------
