@@ -55,9 +55,10 @@ public:
             return false;
         for (uchar e = 0; e < 8; ++e) {
             const auto r = sim->extension(sim->mode(), e);
-            char pin[5];
-            std::snprintf(pin, sizeof pin, "%d%d%d%d", r[5] & 0x0F, r[5] >> 4, r[6] & 0x0F,
-                          r[6] >> 4);
+            // The PIN's four digits, low nibble first.
+            std::string pin;
+            for (const int nibble : {r[5] & 0x0F, r[5] >> 4, r[6] & 0x0F, r[6] >> 4})
+                pin += static_cast<char>('0' + nibble);
             if (r[1] != confData->GetBarring(e) || pin != std::string(confData->GetPin(e)))
                 return false;
         }

@@ -3,6 +3,8 @@
 // its retry rule, and the charge report.
 #include "fixture.h"
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -88,6 +90,29 @@ protected:
         ui_test::Settle();
         delete directory;
         directory = nullptr;
+    }
+    // On a fresh telephone system with counters 100 to 800 and the given faults: every counter
+    // is reset from a new main window, the failed pass retried without a word, and no message,
+    // the telephone system and the window all say 0.
+    void ResetEveryCounterWithout(const std::function<void(pbxsim::Simulator&)>& faults) {
+        sim = std::make_unique<pbxsim::Simulator>();
+        ::setenv("PBXDESK_COM1", sim->path().c_str(), 1);
+        sim->setCounters({100, 200, 300, 400, 500, 600, 700, 800});
+        faults(*sim);
+        Build();
+        ui_test::Reset();
+        ui_test::AnswerMessageBoxes({MSG_ANSWER_CANCEL});
+        Open();
+        Command(CMD_ERASE_ALL);
+        Command(CMD_CHARGES_RESET);
+
+        EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
+        EXPECT_EQ(Boxes().size(), 0u);
+        EXPECT_EQ(sim->counters(), Counters{});
+        for (uchar e = 0; e < 8; ++e)
+            EXPECT_EQ(confData->GetBillingUnits(e), 0) << int(e);
+
+        CloseAll();
     }
     int Requests(std::uint8_t code) {
         int n = 0;
@@ -725,24 +750,7 @@ TEST_F(MoneyTest, ALateCounterReplyNeverPassesForSuccess) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim = std::make_unique<pbxsim::Simulator>();
-        ::setenv("PBXDESK_COM1", sim->path().c_str(), 1);
-        sim->setCounters({100, 200, 300, 400, 500, 600, 700, 800});
-        sim->addFault(c.fault);
-        Build();
-        ui_test::Reset();
-        ui_test::AnswerMessageBoxes({MSG_ANSWER_CANCEL});
-        Open();
-        Command(CMD_ERASE_ALL);
-        Command(CMD_CHARGES_RESET);
-
-        EXPECT_EQ(UI_WINDOW_OBJECT::windowManager->Front(), control);
-        EXPECT_EQ(Boxes().size(), 0u);
-        EXPECT_EQ(sim->counters(), Counters{});
-        for (uchar e = 0; e < 8; ++e)
-            EXPECT_EQ(confData->GetBillingUnits(e), 0) << int(e);
-
-        CloseAll();
+        ResetEveryCounterWithout([&](pbxsim::Simulator& s) { s.addFault(c.fault); });
     }
 }
 
@@ -766,27 +774,13 @@ TEST_F(MoneyTest, AResetPassStaysInStepWithItsRequests) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim = std::make_unique<pbxsim::Simulator>();
-        ::setenv("PBXDESK_COM1", sim->path().c_str(), 1);
-        sim->setCounters({100, 200, 300, 400, 500, 600, 700, 800});
-        sim->addFault({FaultKind::Late, -1, 0, 1 << 30, c.lateMs});
-        for (const auto& f : c.faults)
-            sim->addFault(f);
-        for (const auto& r : c.refused)
-            sim->refuse(r, r[0] == 6 ? 1 : 0, 1);
-        Build();
-        ui_test::Reset();
-        ui_test::AnswerMessageBoxes({MSG_ANSWER_CANCEL});
-        Open();
-        Command(CMD_ERASE_ALL);
-        Command(CMD_CHARGES_RESET);
-
-        EXPECT_EQ(Boxes().size(), 0u);
-        EXPECT_EQ(sim->counters(), Counters{});
-        for (uchar e = 0; e < 8; ++e)
-            EXPECT_EQ(confData->GetBillingUnits(e), 0) << int(e);
-
-        CloseAll();
+        ResetEveryCounterWithout([&](pbxsim::Simulator& s) {
+            s.addFault({FaultKind::Late, -1, 0, 1 << 30, c.lateMs});
+            for (const auto& f : c.faults)
+                s.addFault(f);
+            for (const auto& r : c.refused)
+                s.refuse(r, r[0] == 6 ? 1 : 0, 1);
+        });
     }
 }
 
