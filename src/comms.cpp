@@ -231,11 +231,12 @@ uchar ORVEX_COMMS::GetMessage() {
         const bool got = channel != nullptr && channel->RxByte(&b) == 1;
         if (got) {
             const LINE_STATE::BYTE_KIND kind = line->Take(b);
-            if ((kind == LINE_STATE::DATA || kind == LINE_STATE::LAST) && line->dropping) {
+            const bool data = kind == LINE_STATE::DATA || kind == LINE_STATE::LAST;
+            if (data && line->dropping) {
                 if (kind == LINE_STATE::LAST) {
                     DroppedMessageEnded();
                 }
-            } else if (kind == LINE_STATE::DATA || kind == LINE_STATE::LAST) {
+            } else if (data) {
                 if (receivePointer < sizeof messageBuffer) {
                     messageBuffer[receivePointer++] = b;
                 } else {
