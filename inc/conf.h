@@ -749,6 +749,12 @@ private:
     uchar messageBuffer[2024];
     std::uint32_t timeoutTarget;
     bool messageOverrun; // the last message had more data than messageBuffer holds
+    bool messageStrays;  // bytes that open no block came between the last message's blocks
+    // A memory report that came with stray bytes between its blocks, held until a second report
+    // confirms it (0 bytes: none held), and whether the last message was so held.
+    uchar unconfirmedReport[32];
+    ushort unconfirmedLength;
+    bool reportHeld;
     DROPPED dropped;
     bool chargesReceived; // a counter reply was acted on during the last counter read
     // What the last ActionMessage acted on: the reply code (0 when the message was ignored)

@@ -41,7 +41,12 @@ constexpr int MSG_EEPROM_WAIT = 60;
 constexpr ushort CHARGES_REPLY = 17;
 constexpr ushort EXTENSION_REPLY = 27;
 constexpr ushort BASE_REPLY = 117;
-constexpr ushort CTI_VALUE_REPORT = 4;
+// A day/night or alarm report: 0xCC, 8, item, value, 0xFF.
+constexpr ushort CTI_VALUE_REPORT = 5;
+// A memory report before its digits: 0xCC, 8, 3, memory number, digit count.
+constexpr ushort MEMORY_REPORT_HEAD = 5;
+// The flag bytes after a memory record's digits: automatic call, may dial, ring type, barred.
+constexpr ushort MEMORY_FLAGS = 4;
 
 // The digit code of one character: "*" 10, "#" 11, every other character its distance from
 // "0" in 8 bits (so ":" and ";" are 10 and 11 as well).
@@ -53,6 +58,37 @@ uchar DigitCode(char c) {
         return 11;
     }
     return static_cast<uchar>(static_cast<uchar>(c) - '0');
+}
+
+// Whether a memory report has exactly the layout that its own digit count gives: at most 20
+// digits, each a digit code 0 to 11 (the pad nibble of an odd count 0xF), the four flag bytes
+// and the end mark, nothing more. Bytes lost on the line leave the framing to take later bytes
+// (a block header among them) in their place, while the message still ends where the report
+// ended: only the exact layout shows the loss. After an even count other than 0 one more 0xFF
+// may come before the end mark, as a memory write sends it.
+bool MemoryReportFits(const uchar* message, ushort length) {
+    if (length < MEMORY_REPORT_HEAD) {
+        return false;
+    }
+    const uchar n = message[MEMORY_REPORT_HEAD - 1];
+    if (n > MEMORY_DIGITS) {
+        return false;
+    }
+    const ushort packed = static_cast<ushort>((n + 1) / 2);
+    const ushort exact = static_cast<ushort>(MEMORY_REPORT_HEAD + packed + MEMORY_FLAGS + 1);
+    const bool extraEndMark =
+        n != 0 && n % 2 == 0 && length == exact + 1 && message[exact - 1] == CTI_END;
+    if ((length != exact && !extraEndMark) || message[length - 1] != CTI_END) {
+        return false;
+    }
+    const uchar* digits = message + MEMORY_REPORT_HEAD;
+    for (uchar i = 0; i < n; ++i) {
+        const uchar nibble = i % 2 == 0 ? digits[i / 2] >> 4 : digits[i / 2] & 0x0F;
+        if (nibble > 11) {
+            return false;
+        }
+    }
+    return n % 2 == 0 || (digits[packed - 1] & 0x0F) == 0x0F;
 }
 
 size_t BoundedLength(const char* text, size_t limit) {
@@ -71,6 +107,7 @@ ORVEX_COMMS::ORVEX_COMMS(SERIAL* useChannel, uchar thisWaitIndicator)
     : UIW_WINDOW("COMMS_STATUS"), percentDone(0), byteTotal(0), byteDone(0), channel(useChannel),
       line(useChannel != nullptr ? &useChannel->line : &noLine), noLine(), thisData(nullptr),
       receivePointer(0), messageBuffer(), timeoutTarget(0), messageOverrun(false),
+      messageStrays(false), unconfirmedReport(), unconfirmedLength(0), reportHeld(false),
       chargesReceived(false), actedCode(0), actedItem(0), actedValue(0), orvexOK(0),
       data_saved_in_eeprom(0), orvexReady(0), string(), tempString(), tempBuff(),
       controlMsgTable("MSGCONTROL"), orvex_msg(nullptr), configuration(), extension(), charging() {
@@ -222,6 +259,7 @@ uchar ORVEX_COMMS::SendByte(uchar data, long delay) {
 uchar ORVEX_COMMS::GetMessage() {
     receivePointer = 0;
     messageOverrun = false;
+    messageStrays = false;
     // A message that began before this receive is no answer to what it waits for.
     if (line->inMessage) {
         line->dropping = true;
@@ -232,6 +270,9 @@ uchar ORVEX_COMMS::GetMessage() {
         if (got) {
             const LINE_STATE::BYTE_KIND kind = line->Take(b);
             const bool data = kind == LINE_STATE::DATA || kind == LINE_STATE::LAST;
+            if (kind == LINE_STATE::OUTSIDE && line->inMessage && !line->dropping) {
+                messageStrays = true;
+            }
             if (data && line->dropping) {
                 if (kind == LINE_STATE::LAST) {
                     DroppedMessageEnded();
@@ -391,6 +432,7 @@ void ORVEX_COMMS::ActionMessage() {
     actedCode = 0;
     actedItem = 0;
     actedValue = 0;
+    reportHeld = false;
     if (receivePointer == 0 || messageOverrun) {
         return;
     }
@@ -447,20 +489,37 @@ void ORVEX_COMMS::ActionMessage() {
         actedCode = code;
         break;
     case MSG_CTI: {
-        if (receivePointer < CTI_VALUE_REPORT || messageBuffer[1] != CTI_REPORT ||
-            thisData == nullptr) {
+        // Reports are acted upon only in their exact layout: a loss on the line must cost a
+        // retry, never store other digits, flags or values.
+        if (receivePointer < 3 || messageBuffer[1] != CTI_REPORT || thisData == nullptr) {
+            break;
+        }
+        const uchar item = messageBuffer[2];
+        const bool fits = item == CTI_ITEM_MEMORY
+                              ? MemoryReportFits(messageBuffer, receivePointer)
+                              : receivePointer == CTI_VALUE_REPORT &&
+                                    messageBuffer[CTI_VALUE_REPORT - 1] == CTI_END;
+        if (!fits) {
             break;
         }
         const uchar value = messageBuffer[3];
-        actedItem = messageBuffer[2];
+        actedItem = item;
         actedValue = value;
-        switch (messageBuffer[2]) {
+        switch (item) {
         case CTI_ITEM_MEMORY: {
-            const uchar n = messageBuffer[4];
-            const ushort record = static_cast<ushort>(1 + (n + 1) / 2 + 4);
-            if (receivePointer < 4 + 1 || receivePointer < 4 + record) {
+            // Stray bytes between its blocks may be where a report that lost bytes found its
+            // step again, with a block header taken as its digit count: such a report is held,
+            // and taken only when the next one is the same.
+            if (messageStrays && (unconfirmedLength != receivePointer ||
+                                  std::memcmp(unconfirmedReport, messageBuffer, receivePointer))) {
+                static_assert(sizeof unconfirmedReport >=
+                              MEMORY_REPORT_HEAD + MEMORY_DIGITS / 2 + MEMORY_FLAGS + 2);
+                unconfirmedLength = receivePointer; // it fits its layout
+                std::memcpy(unconfirmedReport, messageBuffer, receivePointer);
+                reportHeld = true;
                 break;
             }
+            unconfirmedLength = 0;
             char* text = DecodeMemory(messageBuffer + 4, value);
             thisData->SetMemoryDigit(value, text);
             actedCode = code;
@@ -600,6 +659,12 @@ uchar ORVEX_COMMS::LocalSetAlarm() {
 }
 
 uchar ORVEX_COMMS::LocalGetMemory(uchar thisMemory) {
+    StartTimeout(CTI_TIMEOUT);
+    const uchar r = CtiReport(CtiQuery(CTI_ITEM_MEMORY, thisMemory), CTI_ITEM_MEMORY, thisMemory);
+    if (r == COMMS_OK || !reportHeld) {
+        return r;
+    }
+    // Its report is held for confirmation: the query once more.
     StartTimeout(CTI_TIMEOUT);
     return CtiReport(CtiQuery(CTI_ITEM_MEMORY, thisMemory), CTI_ITEM_MEMORY, thisMemory);
 }

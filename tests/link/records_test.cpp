@@ -441,9 +441,9 @@ TEST_F(Records, RepliesSetTheConversationFlags) {
 TEST_F(Records, CtiReportsChangeOnlyWhatTheyName) {
     auto p = probe();
     data.SetTfeType(1);
-    p.Act({0xCC, 8, 5, 0});
-    p.Act({0xCC, 8, 5, 0xFF});
-    p.Act({0xCC, 8, 5, 9});
+    p.Act({0xCC, 8, 5, 0, 0xFF});
+    p.Act({0xCC, 8, 5, 0xFF, 0xFF});
+    p.Act({0xCC, 8, 5, 9, 0xFF});
     EXPECT_EQ(data.GetTfeType(), 1);
     data.SetKey(2, 5);
     p.Act({0xCC, 8, 5, 3, 0xFF});
@@ -454,13 +454,13 @@ TEST_F(Records, CtiReportsChangeOnlyWhatTheyName) {
         }
     }
     data.SetDay();
-    p.Act({0xCC, 8, 7, 2});
+    p.Act({0xCC, 8, 7, 2, 0xFF});
     EXPECT_EQ(data.GetDay(), 1);
     p.Act({0xCC, 6, 7, 1}); // a query, not a report
     EXPECT_EQ(data.GetDay(), 1);
-    p.Act({0xCC, 8, 7, 1});
+    p.Act({0xCC, 8, 7, 1, 0xFF});
     EXPECT_EQ(data.GetDay(), 0);
-    p.Act({0xCC, 8, 7, 0});
+    p.Act({0xCC, 8, 7, 0, 0xFF});
     EXPECT_EQ(data.GetDay(), 1);
     p.Act({0xCC, 8, 3, 12, 2, 0x47, 0x01, 0x03, 0x01, 0x00, 0xFF});
     EXPECT_STREQ(data.GetMemoryDigit(12), "47");
@@ -469,6 +469,79 @@ TEST_F(Records, CtiReportsChangeOnlyWhatTheyName) {
     p.OrvexOK() = 0;
     p.Act({0xCC, 8, 3, 61, 2, 0x47, 0x01, 0x03, 0x01, 0x00, 0xFF}); // no memory 361
     EXPECT_EQ(p.OrvexOK(), 0);                                      // reports leave it alone
+}
+
+// A CTI report is acted upon only in the exact layout its own content gives: a memory report
+// with its digit count, digits, four flag bytes and end mark (after an even count other than 0
+// one more 0xFF may come), a day/night or alarm report with its value and end mark. Anything
+// else is what a loss on the line leaves behind, and changes nothing.
+TEST_F(Records, CtiReportsAreActedUponOnlyInTheirExactLayout) {
+    const Bytes flags = {0x42, 0xFF, 1, 0xFF}; // automatic call, may dial, ring type, barred
+    const auto memory = [&](Bytes digits, Bytes tail = {0xFF}) {
+        Bytes r = {0xCC, 8, 3, 7};
+        r.insert(r.end(), digits.begin(), digits.end());
+        r.insert(r.end(), flags.begin(), flags.end());
+        r.insert(r.end(), tail.begin(), tail.end());
+        return r;
+    };
+    struct Case {
+        const char* name;
+        Bytes report;
+        const char* stored; // nullptr: nothing is stored
+    };
+    const Case cases[] = {
+        {"no digits", memory({0}), ""},
+        {"three digits", memory({3, 0x12, 0x3F}), "123"},
+        {"four digits", memory({4, 0x12, 0x34}), "1234"},
+        {"four digits and the write's extra 0xFF", memory({4, 0x12, 0x34}, {0xFF, 0xFF}), "1234"},
+        {"twenty digits", memory({20, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0x01, 0x23, 0x45, 0x67}),
+         "0123456789*#01234567"},
+        {"the digit count lost: a header in its place", memory({3, 0x99, 0x48, 0x49, 0x50, 0x87}),
+         nullptr},
+        {"one digit byte missing", memory({4, 0x12}), nullptr},
+        {"one byte too many", memory({3, 0x12, 0x3F, 0x00}), nullptr},
+        {"no end mark", memory({3, 0x12, 0x3F}, {}), nullptr},
+        {"an extra 0xFF after an odd count", memory({3, 0x12, 0x3F}, {0xFF, 0xFF}), nullptr},
+        {"an extra 0xFF after no digits", memory({0}, {0xFF, 0xFF}), nullptr},
+        {"an extra byte other than 0xFF", memory({4, 0x12, 0x34}, {0x00, 0xFF}), nullptr},
+        {"twenty-one digits",
+         memory({21, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F}), nullptr},
+        {"a digit nibble that is no digit code", memory({2, 0x1C}), nullptr},
+        {"an odd count without the pad nibble", memory({3, 0x12, 0x34}), nullptr},
+        {"an end nibble among the digits", memory({4, 0x1F, 0x34}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = ORVEX_DATA();
+        data.SetMemoryDigit(7, "55");
+        const Bytes before = ImageOf(data);
+        probe().Act(c.report);
+        if (c.stored == nullptr) {
+            EXPECT_EQ(ImageOf(data), before);
+            continue;
+        }
+        EXPECT_STREQ(data.GetMemoryDigit(7), c.stored);
+        EXPECT_EQ(data.GetMemoryAutoFlag(7, 1), 1);
+        EXPECT_EQ(data.GetMemoryAutoFlag(7, 0), 0);
+        EXPECT_EQ(data.GetMemoryRinging(7), 1);
+        EXPECT_EQ(data.GetMemoryBarredFlag(7), 1);
+    }
+
+    const struct {
+        Bytes report;
+        bool acted;
+    } values[] = {
+        {{0xCC, 8, 7, 1, 0xFF}, true},        {{0xCC, 8, 7, 1}, false},
+        {{0xCC, 8, 7, 1, 0x03}, false},       {{0xCC, 8, 7, 1, 0xFF, 0xFF}, false},
+        {{0xCC, 8, 5, 4, 0xFF}, true},        {{0xCC, 8, 5, 4, 3}, false},
+        {{0xCC, 8, 5, 4, 0xFF, 0x00}, false},
+    };
+    for (const auto& v : values) {
+        data = ORVEX_DATA();
+        probe().Act(v.report);
+        const bool acted = v.report[2] == 7 ? data.GetDay() == 0 : data.GetTfeType() == 2;
+        EXPECT_EQ(acted, v.acted) << ::testing::PrintToString(v.report);
+    }
 }
 
 TEST_F(Records, RepliesShorterThanTheirLayoutAreIgnored) {

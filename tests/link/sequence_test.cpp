@@ -310,6 +310,70 @@ TEST_F(Sequences, AnAcknowledgementIsNoAnswerToACounterRead) {
     EXPECT_EQ(Conversation().GetCostInformation(&data), COMMS_NOT_READY);
 }
 
+// A memory report that loses bytes on the line: the framing takes later bytes in their place
+// (a block header as the digit count, say) and the message still ends where the report ended.
+// Every loss of one to four bytes from the byte after the memory number on fails the query, or
+// its report is confirmed by a second one, and nothing but the telephone system's memory is
+// ever stored; the next query, in step, takes the report whole.
+struct LostBytes {
+    const char* name;
+    std::vector<uchar> digits;
+    pbxsim::Memory::Attributes flags;
+};
+// 0xCC 8 3 3 0x10 0x63 0x99 0x76 0x93 0x48 0x49 0x50 0x87 0x42 0xFF 1 0xFF 0xFF: six blocks.
+const LostBytes lostBytes[] = {
+    {"SixteenDigits", {6, 3, 9, 9, 7, 6, 9, 3, 4, 8, 4, 9, 5, 0, 8, 7}, {0x42, 0xFF, 1, 0xFF}},
+    // Losing its count and first digit byte leaves the exact report of three digits.
+    {"NineDigits", {0, 3, 0, 1, 2, 3, 4, 5, 6}, {0x81, 0x03, 4, 0}},
+};
+
+class LostBytesOfAMemoryReport : public Sequences, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LostBytesOfAMemoryReport, AreNeverTakenForTheMemory) {
+    const LostBytes& c = lostBytes[GetParam()];
+    pbxsim::Memory mem;
+    mem.count = static_cast<uchar>(c.digits.size());
+    std::copy(c.digits.begin(), c.digits.end(), mem.digit.begin());
+    mem.attr[0] = c.flags;
+    sim->setMemory(3, mem);
+    std::string text;
+    for (uchar d : c.digits) {
+        text += static_cast<char>('0' + d);
+    }
+    const auto holdsTheMemory = [&] {
+        bool same = text == data.GetMemoryDigit(3) && data.GetMemoryRinging(3) == c.flags.ring &&
+                    data.GetMemoryBarredFlag(3) == (c.flags.barred != 0 ? 1 : 0);
+        for (uchar j = 0; j < 8; ++j) {
+            same = same && data.GetMemoryAutoFlag(3, j) == ((c.flags.autoCall >> j) & 1) &&
+                   data.GetMemorySpeedFlag(3, j) == ((c.flags.mayDial >> j) & 1);
+        }
+        return same;
+    };
+    const Bytes before = ImageOf(data);
+    const int framed = 4 * ((4 + 1 + (mem.count + 1) / 2 + 4 + 1 + 2) / 3);
+    constexpr int afterTheMemoryNumber = 6; // 03 CC 08 03 | 03 03 [count ...
+    for (int count = 1; count <= 4; ++count) {
+        for (int at = afterTheMemoryNumber; at + count <= framed; ++at) {
+            SCOPED_TRACE("lost " + std::to_string(count) + " at " + std::to_string(at));
+            sim->addFault({FaultKind::Gap, 0xCC, 0, 1, at, count});
+            if (Conversation().GetMemory(&data, 3) == COMMS_OK) {
+                EXPECT_TRUE(holdsTheMemory()) << "stored from a damaged report";
+            } else {
+                EXPECT_EQ(ImageOf(data), before) << "stored from a damaged report";
+            }
+            ASSERT_EQ(Conversation().GetMemory(&data, 3), COMMS_OK);
+            EXPECT_TRUE(holdsTheMemory());
+            data = ORVEX_DATA();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Memories, LostBytesOfAMemoryReport,
+                         ::testing::Range(0, static_cast<int>(std::size(lostBytes))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(lostBytes[info.param].name);
+                         });
+
 TEST_F(Sequences, ALostCtiReportTimesOutWithoutASecondTry) {
     sim->addFault({FaultKind::Lose, 0xCC, 0, 1, 0});
     const DWORD start = GetTickCount();

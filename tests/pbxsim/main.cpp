@@ -24,7 +24,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: pbxsim [--pace] [--save-delay MS] [--noise] [--not-ready N]\n"
                  "              [--lose CODE] [--late MS] [--hang-up-after N] [--refuse CODE]\n"
-                 "              [--twice CODE] [--log] [--stdin]\n"
+                 "              [--twice CODE] [--gap CODE:SKIP:AT:COUNT] [--log] [--stdin]\n"
                  "  --pace            send at the real speed of 9600 baud\n"
                  "  --save-delay MS   time from the save request to its report (3000)\n"
                  "  --noise           stray bytes between reply blocks\n"
@@ -35,6 +35,10 @@ void usage() {
                  "  --refuse CODE     refuse every request starting with CODE (e.g. 9, the base\n"
                  "                    record): not carried out, answered \"not ready\"\n"
                  "  --twice CODE      send every reply starting with CODE twice\n"
+                 "  --gap CODE:SKIP:AT:COUNT\n"
+                 "                    after SKIP replies starting with CODE, the next one loses\n"
+                 "                    COUNT bytes of its framed form from byte AT on (e.g.\n"
+                 "                    0xCC:5:6:2: the sixth CTI report loses two bytes)\n"
                  "  --log             print every message to standard error\n"
                  "  --stdin           end when standard input ends\n");
 }
@@ -71,6 +75,17 @@ int main(int argc, char** argv) {
             faults.push_back({pbxsim::FaultKind::Lose, static_cast<int>(value()), 0, 1 << 30, 0});
         } else if (a == "--twice") {
             faults.push_back({pbxsim::FaultKind::Twice, static_cast<int>(value()), 0, 1 << 30, 0});
+        } else if (a == "--gap") {
+            int code = 0;
+            int skip = 0;
+            int at = 0;
+            int count = 0;
+            if (i + 1 >= argc ||
+                std::sscanf(argv[++i], "%i:%i:%i:%i", &code, &skip, &at, &count) != 4) {
+                usage();
+                return 2;
+            }
+            faults.push_back({pbxsim::FaultKind::Gap, code, skip, 1, at, count});
         } else if (a == "--late") {
             faults.push_back({pbxsim::FaultKind::Late, -1, 0, 1 << 30, static_cast<int>(value())});
         } else if (a == "--hang-up-after") {

@@ -390,6 +390,17 @@ void Simulator::reply(Bytes msg, bool save, std::uint64_t delayNs) {
             held_.push_back(Held{Bytes(wire.begin() + first, wire.end()), save, 1, false, true});
             return;
         }
+        case FaultKind::Gap: {
+            Bytes wire = frame(msg);
+            const auto from = std::min<std::size_t>(wire.size(), static_cast<std::size_t>(f.param));
+            const auto to =
+                std::min<std::size_t>(wire.size(), from + static_cast<std::size_t>(f.span));
+            wire.erase(wire.begin() + static_cast<std::ptrdiff_t>(from),
+                       wire.begin() + static_cast<std::ptrdiff_t>(to));
+            logMessage("gap", msg);
+            out_.push_back(Out{at, std::move(wire), false, save});
+            return;
+        }
         case FaultKind::Cut: {
             Bytes wire = frame(msg);
             wire.resize(std::min<std::size_t>(wire.size(), static_cast<std::size_t>(f.param)));

@@ -42,6 +42,9 @@ enum class FaultKind {
     // rest just before the answer to the next request, so that the PC's drop of unread input
     // before that request's blocks takes the first part and its receive the second.
     Split,
+    // Bytes `param` to `param + span - 1` of its framed form are lost on the line; the rest goes
+    // out on time.
+    Gap,
 };
 
 // Hits `count` replies whose first byte is `code` (-1: any reply), after letting `skip` such
@@ -54,6 +57,7 @@ struct Fault {
     int skip = 0;
     int count = 1;
     int param = 0;
+    int span = 0; // Gap: how many bytes are lost
 };
 
 struct Options {
