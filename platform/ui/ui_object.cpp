@@ -285,25 +285,23 @@ QString PlainText(const QWidget* widget) {
 
 const char* UIW_TEXT::DataGet() {
     const QString text = PlainText(widget);
-    buffer = text.toStdString() == shown ? given : ToAnsiLines(text, lineEnd);
+    if (text.toStdString() == shown)
+        buffer = given;
+    else if (auto* plain = dynamic_cast<UiPlainText*>(widget))
+        buffer = plain->Lines();
+    else
+        buffer = ToAnsiLines(text);
     return buffer.c_str();
 }
 
 void UIW_TEXT::DataSet(const char* text) {
     given = text ? text : "";
-    lineEnd = LineEndOf(text);
-    widget->setProperty(LINE_END_PROPERTY, QByteArray::fromStdString(lineEnd));
-    const QString t = FromAnsiLines(text);
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
-        plain->setPlainText(t);
-        // Cut to the maximum length, as a one-line field cuts what it is given.
-        const int most = widget->property("maxLength").toInt();
-        const auto size = static_cast<qsizetype>(lineEnd.size());
-        if (most > 0 && LengthAsLines(plain->toPlainText(), size) > most)
-            plain->setPlainText(HeadAsLines(plain->toPlainText(), most, size));
-    } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
-        rich->setPlainText(t);
-    }
+    if (auto* plain = dynamic_cast<UiPlainText*>(widget))
+        plain->SetLines(text);
+    else if (auto* other = qobject_cast<QPlainTextEdit*>(widget))
+        other->setPlainText(FromAnsiLines(text));
+    else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        rich->setPlainText(FromAnsiLines(text));
     shown = PlainText(widget).toStdString();
 }
 

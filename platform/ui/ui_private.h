@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 class QWidget;
@@ -47,20 +48,61 @@ bool InAnsi(QChar ch);
 bool InAnsi(const QString& text);
 // A stored text as shown: its access-key markers gone, "&&" read as "&".
 QString WithoutMnemonics(QString text);
-// Line ends: "\n" in the controls; in the program's texts CR LF, or a text's own form (a bare
-// LF or CR, as in a file made elsewhere).
-QString FromAnsiLines(const char* text); // CR LF, a bare LF and a bare CR each become "\n"
-std::string ToAnsiLines(const QString& text, const std::string& lineEnd = "\r\n");
-// The form of a text's line ends: that of its first one; CR LF when it has none.
-std::string LineEndOf(const char* text);
-// A multi-line control's dynamic property: the bytes its line end is read as (a QByteArray);
-// none: CR LF.
-inline constexpr char LINE_END_PROPERTY[] = "pbxdeskLineEnd";
-// The length of a control's text as the program reads it: a line end counts `lineEnd` (two for
-// CR LF).
-qsizetype LengthAsLines(const QString& text, qsizetype lineEnd = 2);
-// The longest head of a control's text whose LengthAsLines is at most `room`.
-QString HeadAsLines(const QString& text, qsizetype room, qsizetype lineEnd = 2);
+// Line ends: "\n" in the controls. In the program's texts each line end has a form of its own,
+// CR LF or a bare LF or CR (as in a file made elsewhere; a text may mix them), and keeps it; a
+// line end without a known form (one the user types) takes a text's `typed` form.
+enum class LINE_END : unsigned char { CR_LF, LF, CR };
+using LINE_ENDS = std::vector<LINE_END>; // the form of each line end of a text, in order
+qsizetype SizeOf(LINE_END form);         // the bytes it is stored as: 2 or 1
+// CR LF, a bare LF and a bare CR each become "\n"; `forms`, where given, receives their forms.
+QString FromAnsiLines(const char* text, LINE_ENDS* forms = nullptr);
+// Line end i in the form forms[i]; those beyond `forms` in `typed`.
+std::string ToAnsiLines(const QString& text, const LINE_ENDS& forms = {},
+                        LINE_END typed = LINE_END::CR_LF);
+// The form of a text's first line end; CR LF when it has none.
+LINE_END LineEndOf(const char* text);
+// The bytes the program reads for text[from, to) (to < 0: the end), each line end as its form.
+qsizetype LengthAsLines(const QString& text, const LINE_ENDS& forms = {},
+                        LINE_END typed = LINE_END::CR_LF, qsizetype from = 0, qsizetype to = -1);
+// The longest head of a text whose LengthAsLines is at most `room`.
+QString HeadAsLines(const QString& text, qsizetype room, const LINE_ENDS& forms = {},
+                    LINE_END typed = LINE_END::CR_LF);
+// The forms of the line ends of `after`, an edit of `before` (whose line ends had `forms`) that
+// changed nothing before `from`: a line end in what the two share at their head (up to `from`)
+// and at their tail keeps its form; one in between is new and takes `typed`.
+LINE_ENDS FollowLineEnds(const QString& before, const LINE_ENDS& forms, const QString& after,
+                         qsizetype from, LINE_END typed);
+
+// A multi-line field of a stored window. Typed, pasted or dropped text that Windows-1252 cannot
+// hold is refused whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a
+// tab where the field can be edited; the other page keys go on to the window.
+// It keeps the form of every line end of the text the program set through its edits, and a line
+// end the user types takes the text's form (that of its first line end, CR LF when it has none),
+// so that the program reads back every line end as it was, and the field counts each as the
+// bytes it is read as. With a "maxLength" the field takes no more than that many bytes: a key
+// that would pass it is refused, a paste or drop keeps the part that fits, as a one-line field
+// does; a text the program sets is cut to it.
+class UiPlainText : public QPlainTextEdit {
+public:
+    explicit UiPlainText(QWidget* parent);
+    void SetLines(const char* text);
+    std::string Lines() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void Follow(int position);
+    int MaxLength() const;
+    qsizetype Room() const;
+
+    QString text;    // as it stood after the last edit
+    LINE_ENDS forms; // of its line ends
+    LINE_END typed = LINE_END::CR_LF;
+};
 
 struct UI_PRIVATE {
     // Depth of layer code running inside a handler or a Qt event; no window is deleted while it

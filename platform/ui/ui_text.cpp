@@ -1,6 +1,8 @@
 // Windows-1252 <-> Unicode. The program keeps one byte per character, as its files do.
 #include "ui/ui_private.h"
 
+#include <algorithm>
+
 namespace {
 // 0x80..0x9F of Windows-1252; 0 marks the five unassigned bytes.
 const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -69,44 +71,132 @@ std::string ToAnsi(const QString& text) {
     return out;
 }
 
-QString FromAnsiLines(const char* text) {
-    QString s = FromAnsi(text);
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
+qsizetype SizeOf(LINE_END form) {
+    return form == LINE_END::CR_LF ? 2 : 1;
 }
 
-std::string ToAnsiLines(const QString& text, const std::string& lineEnd) {
-    QString s = text;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\n'), QString::fromLatin1(lineEnd.c_str()));
+namespace {
+const char* BytesOf(LINE_END form) {
+    switch (form) {
+    case LINE_END::LF:
+        return "\n";
+    case LINE_END::CR:
+        return "\r";
+    default:
+        return "\r\n";
+    }
+}
+
+LINE_END FormAt(const LINE_ENDS& forms, qsizetype i, LINE_END typed) {
+    return i < static_cast<qsizetype>(forms.size()) ? forms[static_cast<size_t>(i)] : typed;
+}
+} // namespace
+
+QString FromAnsiLines(const char* text, LINE_ENDS* forms) {
+    if (forms)
+        forms->clear();
+    std::string joined;
+    for (const char* p = text; p && *p; ++p) {
+        if (*p != '\r' && *p != '\n') {
+            joined.push_back(*p);
+            continue;
+        }
+        LINE_END form = *p == '\n' ? LINE_END::LF : LINE_END::CR;
+        if (*p == '\r' && p[1] == '\n') {
+            form = LINE_END::CR_LF;
+            ++p;
+        }
+        if (forms)
+            forms->push_back(form);
+        joined.push_back('\n');
+    }
+    return FromAnsi(joined);
+}
+
+std::string ToAnsiLines(const QString& text, const LINE_ENDS& forms, LINE_END typed) {
+    QString s;
+    s.reserve(text.size() + text.count(QLatin1Char('\n')));
+    qsizetype line = 0;
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            s.append(QLatin1String(BytesOf(FormAt(forms, line++, typed))));
+        else
+            s.append(ch);
+    }
     return ToAnsi(s);
 }
 
-std::string LineEndOf(const char* text) {
+LINE_END LineEndOf(const char* text) {
     for (const char* p = text; p && *p; ++p) {
         if (*p == '\n')
-            return "\n";
+            return LINE_END::LF;
         if (*p == '\r')
-            return p[1] == '\n' ? "\r\n" : "\r";
+            return p[1] == '\n' ? LINE_END::CR_LF : LINE_END::CR;
     }
-    return "\r\n";
+    return LINE_END::CR_LF;
 }
 
-qsizetype LengthAsLines(const QString& text, qsizetype lineEnd) {
-    return text.size() + text.count(QLatin1Char('\n')) * (lineEnd - 1);
+qsizetype LengthAsLines(const QString& text, const LINE_ENDS& forms, LINE_END typed, qsizetype from,
+                        qsizetype to) {
+    if (to < 0 || to > text.size())
+        to = text.size();
+    qsizetype line = 0;
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < to; ++i) {
+        const bool end = text.at(i) == QLatin1Char('\n');
+        const qsizetype cost = end ? SizeOf(FormAt(forms, line, typed)) : 1;
+        line += end ? 1 : 0;
+        if (i >= from)
+            length += cost;
+    }
+    return length;
 }
 
-QString HeadAsLines(const QString& text, qsizetype room, qsizetype lineEnd) {
+QString HeadAsLines(const QString& text, qsizetype room, const LINE_ENDS& forms, LINE_END typed) {
     qsizetype used = 0;
+    qsizetype line = 0;
     qsizetype n = 0;
     for (; n < text.size(); ++n) {
-        const qsizetype cost = text.at(n) == QLatin1Char('\n') ? lineEnd : 1;
+        const bool end = text.at(n) == QLatin1Char('\n');
+        const qsizetype cost = end ? SizeOf(FormAt(forms, line, typed)) : 1;
         if (used + cost > room)
             break;
         used += cost;
+        line += end ? 1 : 0;
     }
     return text.left(n);
+}
+
+LINE_ENDS FollowLineEnds(const QString& before, const LINE_ENDS& forms, const QString& after,
+                         qsizetype from, LINE_END typed) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    // The unchanged head: what the edit left before `from` (where it is told) ...
+    qsizetype head = 0;
+    const qsizetype headMost = std::clamp<qsizetype>(from, 0, shorter);
+    while (head < headMost && before.at(head) == after.at(head))
+        ++head;
+    // ... and the unchanged tail.
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    LINE_ENDS out;
+    qsizetype line = 0; // of `before`
+    const QChar end = QLatin1Char('\n');
+    for (qsizetype i = 0; i < before.size() - tail; ++i) {
+        if (before.at(i) == end) {
+            if (i < head)
+                out.push_back(FormAt(forms, line, typed));
+            ++line;
+        }
+    }
+    for (qsizetype i = head; i < after.size() - tail; ++i)
+        if (after.at(i) == end)
+            out.push_back(typed);
+    for (qsizetype i = before.size() - tail; i < before.size(); ++i)
+        if (before.at(i) == end)
+            out.push_back(FormAt(forms, line++, typed));
+    return out;
 }
 
 QString WithoutMnemonics(QString text) {

@@ -68,9 +68,9 @@
 // - Characters that Windows-1252 cannot hold are refused as they are typed or pasted into a
 //   field (the program keeps one byte per character), besides a field's own typedCharacters;
 //   any edit (typing, pasting, deleting, cutting) that would take the text out of the field's
-//   typedPattern is refused. A multi-line field takes no more than its stored "maxLength" (a
-//   line end counting as the bytes of its form: two for CR LF), whether typed or pasted, as a
-//   one-line field takes no more than its maxLength.
+//   typedPattern is refused. A multi-line field takes no more than its stored "maxLength" (each
+//   line end counting as the bytes it is read as: two for CR LF, one for a bare LF or CR),
+//   whether typed or pasted, as a one-line field takes no more than its maxLength.
 #pragma once
 
 #include <cstdint>
@@ -299,23 +299,21 @@ public:
 };
 
 // A multi-line field keeps the bytes the program gave it: while the user has not changed what
-// DataSet showed, DataGet gives back exactly those bytes, even where the field shows them
-// otherwise (cut to its length, line ends of mixed forms), so a window confirmed without an
-// edit stores what it was given.
+// DataSet showed, DataGet gives back exactly those bytes, so a window confirmed without an edit
+// stores what it was given. After an edit, every line end the program gave keeps its form (CR
+// LF, a bare LF or CR, mixed as the text had them), and one the user typed takes the text's
+// form: that of its first line end, CR LF when it had none.
 class UIW_TEXT : public UI_WINDOW_OBJECT {
 public:
     UIW_TEXT(const char* name, QWidget* widget);
-    // Line ends in the form of the text last given (CR LF, or a bare LF or CR, as its first
-    // line end is), CR LF when it had none.
     const char* DataGet();
-    // Cut to the stored "maxLength", a line end counting as many bytes as its form has; the
-    // field then counts typed and pasted line ends the same way.
+    // Shown whole unless it passes the stored "maxLength", each line end counting as the bytes
+    // of its own form.
     void DataSet(const char* text);
     void SetInsertMode(bool) {} // no meaning here; kept for the program's calls
 
 private:
     std::string given, shown; // the bytes DataSet took, and the text it showed (UTF-8)
-    std::string lineEnd = "\r\n";
 };
 
 class UIW_PROMPT : public UI_WINDOW_OBJECT {

@@ -165,111 +165,134 @@ private:
     QString last; // the text as it stands before the edit being checked
 };
 
-// A multi-line field: typed, pasted or dropped text that Windows-1252 cannot hold is refused
-// whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a tab where the
-// field can be edited. The other page keys go on to the window. With a "maxLength" the field
-// takes no more characters than that, counted as the program reads the text (a line end as the
-// bytes of its form: CR LF, two, unless the text the program gave it had bare line ends): a key
-// that would pass it is refused, a paste or drop keeps the part that fits, as a one-line field
-// does.
-class UiPlainText : public QPlainTextEdit {
-public:
-    explicit UiPlainText(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+// What a key puts into a multi-line field: a line end for Enter, else the characters it types.
+QString Typed(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return QStringLiteral("\n");
+    const QString text = event->text();
+    if (text.isEmpty() || (text.at(0).unicode() < 0x20 && text.at(0) != QLatin1Char('\t')) ||
+        text.at(0).unicode() == 0x7f)
+        return {};
+    return text;
+}
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier &&
-            !isReadOnly()) {
-            if (Room() >= 1)
-                insertPlainText(QStringLiteral("\t"));
-            event->accept();
-            return;
-        }
-        if (event->modifiers() & Qt::ControlModifier) {
-            switch (event->key()) {
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                event->ignore();
-                return;
-            default:
-                break;
-            }
-        }
-        if (!event->text().isEmpty() && !InAnsi(event->text())) {
-            event->accept();
-            return;
-        }
-        if (!isReadOnly() && LengthAsLines(Typed(event), LineEnd()) > Room()) {
-            event->accept();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-    void inputMethodEvent(QInputMethodEvent* event) override {
-        QString commit = event->commitString();
-        if (!InAnsi(commit))
-            commit.clear();
-        commit = HeadAsLines(commit, Room(), LineEnd());
-        if (commit == event->commitString()) {
-            QPlainTextEdit::inputMethodEvent(event);
-            return;
-        }
-        QInputMethodEvent kept(event->preeditString(), event->attributes());
-        kept.setCommitString(commit);
-        QPlainTextEdit::inputMethodEvent(&kept);
-    }
-    bool canInsertFromMimeData(const QMimeData* source) const override {
-        return source->hasText() && InAnsi(source->text()) &&
-               QPlainTextEdit::canInsertFromMimeData(source);
-    }
-    void insertFromMimeData(const QMimeData* source) override {
-        if (!source->hasText() || !InAnsi(source->text()))
-            return;
-        if (MaxLength() <= 0) {
-            QPlainTextEdit::insertFromMimeData(source);
-            return;
-        }
-        QString text = source->text();
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const QString head = HeadAsLines(text, Room(), LineEnd());
-        if (head.isEmpty())
-            return;
-        QMimeData fitting;
-        fitting.setText(head);
-        QPlainTextEdit::insertFromMimeData(&fitting);
-    }
+} // namespace
 
-private:
-    int MaxLength() const { return property("maxLength").toInt(); }
-    // The bytes a line end is read as.
-    qsizetype LineEnd() const {
-        const QVariant form = property(LINE_END_PROPERTY);
-        return form.isValid() ? form.toByteArray().size() : 2;
+UiPlainText::UiPlainText(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { Follow(position); });
+}
+
+void UiPlainText::SetLines(const char* given) {
+    LINE_ENDS givenForms;
+    QString shown = FromAnsiLines(given, &givenForms);
+    typed = LineEndOf(given);
+    const int most = MaxLength();
+    if (most > 0)
+        shown = HeadAsLines(shown, most, givenForms, typed);
+    setPlainText(shown);
+    // Qt keeps every line end as "\n": the forms are the given text's.
+    text = toPlainText();
+    givenForms.resize(static_cast<size_t>(text.count(QLatin1Char('\n'))), typed);
+    forms = std::move(givenForms);
+}
+
+std::string UiPlainText::Lines() const {
+    return ToAnsiLines(toPlainText(), forms, typed);
+}
+
+void UiPlainText::Follow(int position) {
+    const QString now = toPlainText();
+    forms = FollowLineEnds(text, forms, now, position, typed);
+    text = now;
+}
+
+void UiPlainText::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+        if (Room() >= 1)
+            insertPlainText(QStringLiteral("\t"));
+        event->accept();
+        return;
     }
-    // How many characters may still go in place of the selection; no limit: a large number.
-    qsizetype Room() const {
-        const int most = MaxLength();
-        if (most <= 0)
-            return std::numeric_limits<int>::max();
-        const QTextCursor cursor = textCursor();
-        QString rest = toPlainText();
-        rest.remove(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
-        return std::max<qsizetype>(0, most - LengthAsLines(rest, LineEnd()));
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            event->ignore();
+            return;
+        default:
+            break;
+        }
     }
-    // What a key puts into the text: a line end for Enter, else the characters it types.
-    static QString Typed(const QKeyEvent* event) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            return QStringLiteral("\n");
-        const QString text = event->text();
-        if (text.isEmpty() || (text.at(0).unicode() < 0x20 && text.at(0) != QLatin1Char('\t')) ||
-            text.at(0).unicode() == 0x7f)
-            return {};
-        return text;
+    if (!event->text().isEmpty() && !InAnsi(event->text())) {
+        event->accept();
+        return;
     }
-};
+    if (!isReadOnly() && LengthAsLines(Typed(event), {}, typed) > Room()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void UiPlainText::inputMethodEvent(QInputMethodEvent* event) {
+    QString commit = event->commitString();
+    if (!InAnsi(commit))
+        commit.clear();
+    commit = HeadAsLines(commit, Room(), {}, typed);
+    if (commit == event->commitString()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(commit);
+    QPlainTextEdit::inputMethodEvent(&kept);
+}
+
+bool UiPlainText::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText() && InAnsi(source->text()) &&
+           QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void UiPlainText::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText() || !InAnsi(source->text()))
+        return;
+    if (MaxLength() <= 0) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString pasted = source->text();
+    pasted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    pasted.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString head = HeadAsLines(pasted, Room(), {}, typed);
+    if (head.isEmpty())
+        return;
+    QMimeData fitting;
+    fitting.setText(head);
+    QPlainTextEdit::insertFromMimeData(&fitting);
+}
+
+int UiPlainText::MaxLength() const {
+    return property("maxLength").toInt();
+}
+
+// How many bytes may still go in place of the selection; no limit: a large number.
+qsizetype UiPlainText::Room() const {
+    const int most = MaxLength();
+    if (most <= 0)
+        return std::numeric_limits<int>::max();
+    const QTextCursor cursor = textCursor();
+    const QString now = toPlainText();
+    const qsizetype kept =
+        LengthAsLines(now, forms, typed) -
+        LengthAsLines(now, forms, typed, cursor.selectionStart(), cursor.selectionEnd());
+    return std::max<qsizetype>(0, most - kept);
+}
+
+namespace {
 
 struct Made {
     QWidget* widget;

@@ -1,6 +1,7 @@
 // The name, PIN, trunk-seizure and barring windows: what they show, what OK stores, and that
 // closing them otherwise changes nothing.
 #include "fixture.h"
+#include "image_files.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -205,6 +206,111 @@ TEST_F(SubWindowTest, NameAndNotesConfirmedUnchangedKeepEveryByte) {
     Ok();
     EXPECT_FALSE(Open());
     EXPECT_EQ(confData->GetNotes(1), lines.substr(0, 255) + "\n");
+}
+
+// Notes of 24 from a configuration file made elsewhere: ten "a", CR LF, then 24 lines of nine
+// "b" each ended by a bare LF, then "cccc": 256 bytes. The field counts every line end as what
+// it is stored as, so it shows the whole note, and every edit by keys keeps each line end the
+// user did not delete in its own form; a line end typed here is CR LF, as the note's first, and
+// goes in only where its two bytes fit.
+TEST_F(SubWindowTest, NotesWithMixedLineEndsAreShownWholeAndEditedByKeysWithoutLoss) {
+    std::string bLines;
+    for (int i = 0; i < 24; ++i)
+        bLines += std::string(9, 'b') + "\n";
+    const std::string head = std::string(10, 'a') + "\r\n";
+    const std::string notes = head + bLines + "cccc";
+    ASSERT_EQ(notes.size(), 256u);
+    const std::string b9 = std::string(9, 'b');
+
+    using Keys = std::function<void(QWidget*)>;
+    const auto key = [](QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(w, k, m);
+    };
+    struct Case {
+        const char* what;
+        Keys keys; // in the notes field, reached by Tab from the name
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](QWidget*) {}, notes},
+        {"an edit undone",
+         [&](QWidget* f) {
+             key(f, Qt::Key_End, Qt::ControlModifier);
+             key(f, Qt::Key_Backspace);
+             key(f, Qt::Key_Z, Qt::ControlModifier);
+         },
+         notes},
+        {"the last character deleted",
+         [&](QWidget* f) {
+             key(f, Qt::Key_End, Qt::ControlModifier);
+             key(f, Qt::Key_Backspace);
+         },
+         head + bLines + "ccc"},
+        {"a character deleted, then a line end refused for want of room and a character taken",
+         [&](QWidget* f) {
+             key(f, Qt::Key_End, Qt::ControlModifier);
+             key(f, Qt::Key_Backspace);
+             key(f, Qt::Key_Return);
+             QTest::keyClicks(f, "x");
+         },
+         head + bLines + "cccx"},
+        {"a bare LF deleted: no room for a CR LF, room for a character",
+         [&](QWidget* f) {
+             key(f, Qt::Key_Home, Qt::ControlModifier);
+             key(f, Qt::Key_Down);
+             key(f, Qt::Key_Down); // the start of the second line of "b"
+             key(f, Qt::Key_Backspace);
+             key(f, Qt::Key_Return);
+             QTest::keyClicks(f, "-");
+         },
+         head + b9 + "-" + bLines.substr(10) + "cccc"},
+        {"the CR LF deleted and typed again",
+         [&](QWidget* f) {
+             key(f, Qt::Key_Home, Qt::ControlModifier);
+             key(f, Qt::Key_Down);
+             key(f, Qt::Key_Backspace);
+             key(f, Qt::Key_Return);
+         },
+         notes},
+        {"a line of b deleted whole and a line typed at the end",
+         [&](QWidget* f) {
+             key(f, Qt::Key_Home, Qt::ControlModifier);
+             key(f, Qt::Key_Down);
+             key(f, Qt::Key_Down, Qt::ShiftModifier);
+             key(f, Qt::Key_Delete);
+             key(f, Qt::Key_End, Qt::ControlModifier);
+             key(f, Qt::Key_Return);
+             QTest::keyClicks(f, "d");
+         },
+         head + bLines.substr(10) + "cccc\r\nd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = ConfigurationBytes(*confData);
+        constexpr size_t notesOf24 = 522 + 42 + 3 * 322 + 33; // line, general, three extensions
+        std::copy(notes.begin(), notes.end(), file.begin() + notesOf24);
+        file[notesOf24 + notes.size()] = 0;
+        ASSERT_EQ(LoadBytes(*confData, &ORVEX_DATA::LoadConfiguration, file), 0);
+        ASSERT_EQ(confData->GetNotes(3), notes);
+
+        Open(new ORVEX_USER(3));
+        UI_WINDOW_OBJECT* page = Page("USER_NOTEBOOK", "USER_PAGE");
+        QWidget* field = page->Get<UIW_TEXT>("NOTES")->Widget();
+        EXPECT_EQ(static_cast<QPlainTextEdit*>(field)->toPlainText().toStdString(),
+                  std::string(10, 'a') + "\n" + bLines + "cccc");
+        QWidget* top = window->Widget();
+        QApplication::setActiveWindow(top);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        key(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        c.keys(field);
+        key(field, Qt::Key_O, Qt::AltModifier);
+        ui_test::Settle();
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+        EXPECT_EQ(confData->GetNotes(3), c.stored);
+        Close();
+    }
 }
 
 // ---- PIN ------------------------------------------------------------------------------------
