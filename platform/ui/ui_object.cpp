@@ -275,6 +275,8 @@ UIW_TEXT::UIW_TEXT(const char* n, QWidget* w) : UI_WINDOW_OBJECT(n, w) {}
 
 namespace {
 QString PlainText(const QWidget* widget) {
+    if (auto* field = dynamic_cast<const UiPlainText*>(widget))
+        return field->Text();
     if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
         return plain->toPlainText();
     if (auto* rich = qobject_cast<const QTextEdit*>(widget))

@@ -87,6 +87,7 @@ public:
     explicit UiPlainText(QWidget* parent);
     void SetLines(const char* text);
     std::string Lines() const;
+    QString Text() const; // what the field shows, each line end "\n"
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

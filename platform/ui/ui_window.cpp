@@ -193,17 +193,24 @@ void UiPlainText::SetLines(const char* given) {
         shown = HeadAsLines(shown, most, givenForms, typed);
     setPlainText(shown);
     // Qt keeps every line end as "\n": the forms are the given text's.
-    text = toPlainText();
+    text = Text();
     givenForms.resize(static_cast<size_t>(text.count(QLatin1Char('\n'))), typed);
     forms = std::move(givenForms);
 }
 
 std::string UiPlainText::Lines() const {
-    return ToAnsiLines(toPlainText(), forms, typed);
+    return ToAnsiLines(Text(), forms, typed);
+}
+
+QString UiPlainText::Text() const {
+    // Not toPlainText(): that turns a non-breaking space (0xA0 of the code page) into a space.
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
 }
 
 void UiPlainText::Follow(int position) {
-    const QString now = toPlainText();
+    const QString now = Text();
     forms = FollowLineEnds(text, forms, now, position, typed);
     text = now;
 }
@@ -285,7 +292,7 @@ qsizetype UiPlainText::Room() const {
     if (most <= 0)
         return std::numeric_limits<int>::max();
     const QTextCursor cursor = textCursor();
-    const QString now = toPlainText();
+    const QString now = Text();
     const qsizetype kept =
         LengthAsLines(now, forms, typed) -
         LengthAsLines(now, forms, typed, cursor.selectionStart(), cursor.selectionEnd());

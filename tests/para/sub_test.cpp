@@ -311,6 +311,17 @@ TEST_F(SubWindowTest, NotesWithMixedLineEndsAreShownWholeAndEditedByKeysWithoutL
         EXPECT_EQ(confData->GetNotes(3), c.stored);
         Close();
     }
+
+    // A non-breaking space (0xA0) stays one through an edit.
+    confData->SetNotes(3, "x\xA0y\r\nz");
+    Open(new ORVEX_USER(3));
+    QWidget* field = Page("USER_NOTEBOOK", "USER_PAGE")->Get<UIW_TEXT>("NOTES")->Widget();
+    field->setFocus();
+    key(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, "!");
+    key(field, Qt::Key_O, Qt::AltModifier);
+    ui_test::Settle();
+    EXPECT_EQ(confData->GetNotes(3), std::string("x\xA0y\r\nz!"));
 }
 
 // ---- PIN ------------------------------------------------------------------------------------
