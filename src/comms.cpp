@@ -64,8 +64,8 @@ uchar DigitCode(char c) {
 // digits, each a digit code 0 to 11 (the pad nibble of an odd count 0xF), the four flag bytes
 // and the end mark, nothing more. Bytes lost on the line leave the framing to take later bytes
 // (a block header among them) in their place, while the message still ends where the report
-// ended: only the exact layout shows the loss. After an even count other than 0 one more 0xFF
-// may come before the end mark, as a memory write sends it.
+// ended: the exact layout shows most such losses, not all (see ActionMessage). After an even
+// count other than 0 one more 0xFF may come before the end mark, as a memory write sends it.
 bool MemoryReportFits(const uchar* message, ushort length) {
     if (length < MEMORY_REPORT_HEAD) {
         return false;
@@ -489,8 +489,12 @@ void ORVEX_COMMS::ActionMessage() {
         actedCode = code;
         break;
     case MSG_CTI: {
-        // Reports are acted upon only in their exact layout: a loss on the line must cost a
-        // retry, never store other digits, flags or values.
+        // Reports are acted upon only in their exact layout, so that most losses on the line
+        // cost a retry instead of storing other digits, flags or values. The protocol has no
+        // checksum, so the check cannot see what keeps the layout exact: a byte changed on the
+        // line, whole blocks lost from a memory report's digit count on (4 or 8 bytes, which
+        // can leave the exact report of a shorter number), or a gained byte that turns the
+        // barred flag into the end mark.
         if (receivePointer < 3 || messageBuffer[1] != CTI_REPORT || thisData == nullptr) {
             break;
         }
