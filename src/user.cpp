@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+constexpr int MSG_SETUP_TITLE = 17;
+constexpr int MSG_NOTES_TOO_LONG = 42;
+} // namespace
+
 ORVEX_USER::ORVEX_USER(uchar extension)
     : UIW_WINDOW("ORVEX_USER"), buffer{}, extNumber(nullptr), thisExtension(extension),
       nameField(nullptr), noteField(nullptr), upDate(0) {
@@ -39,6 +44,14 @@ EVENT_TYPE ORVEX_USER::Event(const UI_EVENT& event) {
 }
 
 EVENT_TYPE ORVEX_USER::ActionOK(const UI_EVENT& event) {
+    // Notes that would not fit are never cut unseen: said, and nothing stored. The field takes
+    // no more than fits; this holds whatever way the text got there.
+    if (std::strlen(noteField->DataGet()) > sizeof buffer - 1) {
+        ZIL_LANGUAGE errors("MSGError");
+        errorSystem->ReportError(MSG_BUTTONS_OK, errors.GetMessage(MSG_SETUP_TITLE),
+                                 errors.GetMessage(MSG_NOTES_TOO_LONG));
+        return event.type;
+    }
     // At most 256 characters through the work buffer; the name keeps 32 of them. A text left as
     // it is stored is not stored again, so every byte of it stays (also those behind its end).
     std::memset(buffer, 0, sizeof buffer);

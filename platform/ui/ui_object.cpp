@@ -275,8 +275,6 @@ UIW_TEXT::UIW_TEXT(const char* n, QWidget* w) : UI_WINDOW_OBJECT(n, w) {}
 
 namespace {
 QString PlainText(const QWidget* widget) {
-    if (auto* field = dynamic_cast<const UiPlainText*>(widget))
-        return field->Text();
     if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
         return plain->toPlainText();
     if (auto* rich = qobject_cast<const QTextEdit*>(widget))
@@ -285,22 +283,27 @@ QString PlainText(const QWidget* widget) {
 }
 } // namespace
 
+// A field the user has not changed (its text and every line end's form as DataSet left them)
+// gives back the very bytes it was given, also those it could not show.
 const char* UIW_TEXT::DataGet() {
-    const QString text = PlainText(widget);
-    if (text.toStdString() == shown)
-        buffer = given;
-    else if (auto* plain = dynamic_cast<UiPlainText*>(widget))
-        buffer = plain->Lines();
-    else
-        buffer = ToAnsiLines(text);
+    if (auto* plain = dynamic_cast<UiPlainText*>(widget)) {
+        std::string lines = plain->Lines();
+        buffer = lines == shown ? given : std::move(lines);
+    } else {
+        const QString text = PlainText(widget);
+        buffer = text.toStdString() == shown ? given : ToAnsiLines(text);
+    }
     return buffer.c_str();
 }
 
 void UIW_TEXT::DataSet(const char* text) {
     given = text ? text : "";
-    if (auto* plain = dynamic_cast<UiPlainText*>(widget))
+    if (auto* plain = dynamic_cast<UiPlainText*>(widget)) {
         plain->SetLines(text);
-    else if (auto* other = qobject_cast<QPlainTextEdit*>(widget))
+        shown = plain->Lines();
+        return;
+    }
+    if (auto* other = qobject_cast<QPlainTextEdit*>(widget))
         other->setPlainText(FromAnsiLines(text));
     else if (auto* rich = qobject_cast<QTextEdit*>(widget))
         rich->setPlainText(FromAnsiLines(text));

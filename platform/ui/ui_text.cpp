@@ -1,6 +1,8 @@
 // Windows-1252 <-> Unicode. The program keeps one byte per character, as its files do.
 #include "ui/ui_private.h"
 
+#include <QTextDocument>
+
 #include <algorithm>
 
 namespace {
@@ -136,19 +138,11 @@ LINE_END LineEndOf(const char* text) {
     return LINE_END::CR_LF;
 }
 
-qsizetype LengthAsLines(const QString& text, const LINE_ENDS& forms, LINE_END typed, qsizetype from,
-                        qsizetype to) {
-    if (to < 0 || to > text.size())
-        to = text.size();
+qsizetype LengthAsLines(const QString& text, const LINE_ENDS& forms, LINE_END typed) {
     qsizetype line = 0;
     qsizetype length = 0;
-    for (qsizetype i = 0; i < to; ++i) {
-        const bool end = text.at(i) == QLatin1Char('\n');
-        const qsizetype cost = end ? SizeOf(FormAt(forms, line, typed)) : 1;
-        line += end ? 1 : 0;
-        if (i >= from)
-            length += cost;
-    }
+    for (QChar ch : text)
+        length += ch == QLatin1Char('\n') ? SizeOf(FormAt(forms, line++, typed)) : 1;
     return length;
 }
 
@@ -167,36 +161,36 @@ QString HeadAsLines(const QString& text, qsizetype room, const LINE_ENDS& forms,
     return text.left(n);
 }
 
-LINE_ENDS FollowLineEnds(const QString& before, const LINE_ENDS& forms, const QString& after,
-                         qsizetype from, LINE_END typed) {
-    const qsizetype shorter = std::min(before.size(), after.size());
-    // The unchanged head: what the edit left before `from` (where it is told) ...
-    qsizetype head = 0;
-    const qsizetype headMost = std::clamp<qsizetype>(from, 0, shorter);
-    while (head < headMost && before.at(head) == after.at(head))
-        ++head;
-    // ... and the unchanged tail.
-    qsizetype tail = 0;
-    while (tail < shorter - head &&
-           before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
-        ++tail;
-    LINE_ENDS out;
-    qsizetype line = 0; // of `before`
-    const QChar end = QLatin1Char('\n');
-    for (qsizetype i = 0; i < before.size() - tail; ++i) {
-        if (before.at(i) == end) {
-            if (i < head)
-                out.push_back(FormAt(forms, line, typed));
-            ++line;
+QString WithLineEnds(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar other :
+         {QChar(QLatin1Char('\r')), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        text.replace(other, QLatin1Char('\n'));
+    return text;
+}
+
+QString WrappedToolTip(const QString& tip) {
+    // About as wide as a line of a message box; a short sentence stays on one line.
+    constexpr qsizetype widest = 72;
+    if (tip.size() <= widest || tip.contains(QLatin1Char('\n')) || Qt::mightBeRichText(tip))
+        return tip;
+    // Lines of about equal length, so that the last is not a word or two on its own.
+    const qsizetype lines = (tip.size() + widest - 1) / widest;
+    const qsizetype aim = std::min(widest, (tip.size() + lines - 1) / lines + 8);
+    QString wrapped;
+    qsizetype lineLength = 0;
+    for (const QString& word : tip.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lineLength > 0 && lineLength + 1 + word.size() > aim) {
+            wrapped.append(QLatin1Char('\n'));
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            wrapped.append(QLatin1Char(' '));
+            ++lineLength;
         }
+        wrapped.append(word);
+        lineLength += word.size();
     }
-    for (qsizetype i = head; i < after.size() - tail; ++i)
-        if (after.at(i) == end)
-            out.push_back(typed);
-    for (qsizetype i = before.size() - tail; i < before.size(); ++i)
-        if (before.at(i) == end)
-            out.push_back(FormAt(forms, line++, typed));
-    return out;
+    return wrapped;
 }
 
 QString WithoutMnemonics(QString text) {

@@ -70,7 +70,9 @@
 //   any edit (typing, pasting, deleting, cutting) that would take the text out of the field's
 //   typedPattern is refused. A multi-line field takes no more than its stored "maxLength" (each
 //   line end counting as the bytes it is read as: two for CR LF, one for a bare LF or CR),
-//   whether typed or pasted, as a one-line field takes no more than its maxLength.
+//   whether typed or pasted, as a one-line field takes no more than its maxLength; text dropped
+//   into it fits whole or is refused whole. Every line break it shows is a line end.
+// - A tool tip longer than a short sentence is shown in a few lines of ordinary width.
 #pragma once
 
 #include <cstdint>
@@ -300,9 +302,10 @@ public:
 
 // A multi-line field keeps the bytes the program gave it: while the user has not changed what
 // DataSet showed, DataGet gives back exactly those bytes, so a window confirmed without an edit
-// stores what it was given. After an edit, every line end the program gave keeps its form (CR
-// LF, a bare LF or CR, mixed as the text had them), and one the user typed takes the text's
-// form: that of its first line end, CR LF when it had none.
+// stores what it was given. Through every edit (typing, pasting, deleting, a move by drag, undo
+// and redo) each line end the program gave keeps its form (CR LF, a bare LF or CR, mixed as the
+// text had them); a new one, whether Enter or Shift+Enter made it or it was pasted or copied in
+// by drag, takes the text's form: that of its first line end, CR LF when it had none.
 class UIW_TEXT : public UI_WINDOW_OBJECT {
 public:
     UIW_TEXT(const char* name, QWidget* widget);
@@ -313,7 +316,9 @@ public:
     void SetInsertMode(bool) {} // no meaning here; kept for the program's calls
 
 private:
-    std::string given, shown; // the bytes DataSet took, and the text it showed (UTF-8)
+    // The bytes DataSet took, and what the field held then: its bytes (a multi-line field of
+    // the layer's own), else its text (UTF-8).
+    std::string given, shown;
 };
 
 class UIW_PROMPT : public UI_WINDOW_OBJECT {

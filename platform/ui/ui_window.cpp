@@ -33,7 +33,9 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QValidator>
@@ -165,10 +167,11 @@ private:
     QString last; // the text as it stands before the edit being checked
 };
 
-// What a key puts into a multi-line field: a line end for Enter, else the characters it types.
+// What a key types into a multi-line field, Enter and Shift+Enter aside. A key with Ctrl is a
+// command (Ctrl+Z may come with the text "z"), which Qt carries out instead of typing.
 QString Typed(const QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return QStringLiteral("\n");
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return {};
     const QString text = event->text();
     if (text.isEmpty() || (text.at(0).unicode() < 0x20 && text.at(0) != QLatin1Char('\t')) ||
         text.at(0).unicode() == 0x7f)
@@ -176,12 +179,45 @@ QString Typed(const QKeyEvent* event) {
     return text;
 }
 
+// Enter, Shift+Enter and either on the keypad: each starts a new line.
+bool StartsLine(const QKeyEvent* event) {
+    return event->matches(QKeySequence::InsertParagraphSeparator) ||
+           event->matches(QKeySequence::InsertLineSeparator);
+}
+
+// The form of a line end, kept as a property of its block separator's character format: Qt's
+// undo and redo restore that format with the separator, whatever block it ends up in.
+constexpr int LINE_END_FORM = QTextFormat::UserProperty + 1;
+
+QTextCharFormat SeparatorFormat(LINE_END form) {
+    QTextCharFormat format;
+    format.setProperty(LINE_END_FORM, static_cast<int>(form) + 1);
+    return format;
+}
+
+// The forms of a moved selection's line ends travel with it in its drag data, one character
+// each; the data's text has each line end as "\n".
+constexpr char LINE_END_FORMS[] = "application/x-pbxdesk-line-end-forms";
+constexpr char FORM_CODES[] = "2nr"; // CR LF, LF, CR
+
+LINE_ENDS FormsOf(const QMimeData* data, const QString& text) {
+    const QByteArray codes = data->data(QLatin1String(LINE_END_FORMS));
+    if (codes.size() != text.count(QLatin1Char('\n')))
+        return {};
+    LINE_ENDS forms;
+    for (char code : codes) {
+        const char* at = std::strchr(FORM_CODES, code);
+        if (!at || !code)
+            return {};
+        forms.push_back(static_cast<LINE_END>(at - FORM_CODES));
+    }
+    return forms;
+}
+
 } // namespace
 
 UiPlainText::UiPlainText(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int) { Follow(position); });
 }
 
 void UiPlainText::SetLines(const char* given) {
@@ -191,28 +227,74 @@ void UiPlainText::SetLines(const char* given) {
     const int most = MaxLength();
     if (most > 0)
         shown = HeadAsLines(shown, most, givenForms, typed);
-    setPlainText(shown);
-    // Qt keeps every line end as "\n": the forms are the given text's.
-    text = Text();
-    givenForms.resize(static_cast<size_t>(text.count(QLatin1Char('\n'))), typed);
-    forms = std::move(givenForms);
+    // Built with undo off: what the program sets is where undo stops.
+    QTextDocument* document = this->document();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    QTextCursor cursor(document);
+    Insert(cursor, shown, givenForms);
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    setTextCursor(QTextCursor(document));
+}
+
+LINE_END UiPlainText::FormBefore(const QTextBlock& block) const {
+    const int code = block.charFormat().intProperty(LINE_END_FORM);
+    return code >= 1 && code <= 3 ? static_cast<LINE_END>(code - 1) : typed;
 }
 
 std::string UiPlainText::Lines() const {
-    return ToAnsiLines(Text(), forms, typed);
+    QString text;
+    LINE_ENDS forms;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin()) {
+            text.append(QLatin1Char('\n'));
+            forms.push_back(FormBefore(block));
+        }
+        // A line break inside a block (none gets in) would be a new line end all the same.
+        const QString inside = WithLineEnds(block.text());
+        for (QChar ch : inside) {
+            if (ch == QLatin1Char('\n'))
+                forms.push_back(typed);
+            text.append(ch);
+        }
+    }
+    return ToAnsiLines(text, forms, typed);
 }
 
-QString UiPlainText::Text() const {
-    // Not toPlainText(): that turns a non-breaking space (0xA0 of the code page) into a space.
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return raw;
+qsizetype UiPlainText::Bytes(int from, int to) const {
+    const int end = document()->characterCount() - 1; // the document's own last separator
+    if (to < 0 || to > end)
+        to = end;
+    qsizetype bytes = 0;
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const QString inside = block.text();
+        const int start = block.position();
+        for (int i = std::max(from - start, 0); i < inside.size() && start + i < to; ++i)
+            bytes += WithLineEnds(QString(inside.at(i))) == QLatin1String("\n") ? SizeOf(typed) : 1;
+        const int separator = start + static_cast<int>(inside.size());
+        if (separator >= from && separator < to && block.next().isValid())
+            bytes += SizeOf(FormBefore(block.next()));
+    }
+    return bytes;
 }
 
-void UiPlainText::Follow(int position) {
-    const QString now = Text();
-    forms = FollowLineEnds(text, forms, now, position, typed);
-    text = now;
+void UiPlainText::Insert(QTextCursor& cursor, const QString& text, const LINE_ENDS& forms) {
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QTextCharFormat plain;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            const auto at = static_cast<size_t>(i - 1);
+            cursor.insertBlock(QTextBlockFormat(),
+                               SeparatorFormat(at < forms.size() ? forms[at] : typed));
+        }
+        if (!lines[i].isEmpty())
+            cursor.insertText(lines[i], plain);
+    }
+    cursor.endEditBlock();
 }
 
 void UiPlainText::keyPressEvent(QKeyEvent* event) {
@@ -234,6 +316,18 @@ void UiPlainText::keyPressEvent(QKeyEvent* event) {
             break;
         }
     }
+    if (!isReadOnly() && StartsLine(event)) {
+        // Qt would type Shift+Enter as a line separator within the line, and take the form of
+        // a new line end from the line the cursor stands in.
+        if (SizeOf(typed) <= Room()) {
+            QTextCursor cursor = textCursor();
+            Insert(cursor, QStringLiteral("\n"));
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+        event->accept();
+        return;
+    }
     if (!event->text().isEmpty() && !InAnsi(event->text())) {
         event->accept();
         return;
@@ -246,10 +340,18 @@ void UiPlainText::keyPressEvent(QKeyEvent* event) {
 }
 
 void UiPlainText::inputMethodEvent(QInputMethodEvent* event) {
-    QString commit = event->commitString();
+    QString commit = WithLineEnds(event->commitString());
     if (!InAnsi(commit))
         commit.clear();
     commit = HeadAsLines(commit, Room(), {}, typed);
+    if (commit.contains(QLatin1Char('\n'))) {
+        // Its line ends are new ones, in the typed form.
+        QTextCursor cursor = textCursor();
+        Insert(cursor, commit);
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
     if (commit == event->commitString()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -260,26 +362,71 @@ void UiPlainText::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 bool UiPlainText::canInsertFromMimeData(const QMimeData* source) const {
-    return source->hasText() && InAnsi(source->text()) &&
+    return source->hasText() && InAnsi(WithLineEnds(source->text())) &&
            QPlainTextEdit::canInsertFromMimeData(source);
 }
 
+QMimeData* UiPlainText::createMimeDataFromSelection() const {
+    // The text as shown (a non-breaking space stays one), and the forms of its line ends.
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    QByteArray codes;
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+        const int separator = block.position() + block.length() - 1;
+        if (separator >= to || !block.next().isValid())
+            break;
+        if (separator >= from)
+            codes.append(FORM_CODES[static_cast<int>(FormBefore(block.next()))]);
+    }
+    auto* data = new QMimeData;
+    data->setText(WithLineEnds(cursor.selectedText()));
+    data->setData(QLatin1String(LINE_END_FORMS), codes);
+    return data;
+}
+
 void UiPlainText::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText() || !InAnsi(source->text()))
+    if (!source->hasText())
         return;
-    if (MaxLength() <= 0) {
-        QPlainTextEdit::insertFromMimeData(source);
+    QString pasted = WithLineEnds(source->text());
+    if (!InAnsi(pasted))
+        return;
+    // Pasted line ends are new ones, in the typed form; moved ones keep theirs.
+    const LINE_ENDS forms = dropForms ? *dropForms : LINE_ENDS{};
+    if (MaxLength() > 0)
+        pasted = HeadAsLines(pasted, Room(), forms, typed);
+    if (pasted.isEmpty())
+        return;
+    QTextCursor cursor = textCursor();
+    Insert(cursor, pasted, forms);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void UiPlainText::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (isReadOnly() || !canInsertFromMimeData(data)) {
+        QPlainTextEdit::dropEvent(event);
         return;
     }
-    QString pasted = source->text();
-    pasted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    pasted.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QString head = HeadAsLines(pasted, Room(), {}, typed);
-    if (head.isEmpty())
+    // Qt takes a move inside the field out of its place before it puts it where it lands.
+    const QString dropped = WithLineEnds(data->text());
+    const bool moved = (event->source() == viewport() || event->source() == this) &&
+                       event->dropAction() == Qt::MoveAction;
+    const LINE_ENDS forms = moved ? FormsOf(data, dropped) : LINE_ENDS{};
+    const QTextCursor cursor = textCursor();
+    const qsizetype leaving = moved ? Bytes(cursor.selectionStart(), cursor.selectionEnd()) : 0;
+    const int most = MaxLength();
+    if (most > 0 && LengthAsLines(dropped, forms, typed) > most - Bytes() + leaving) {
+        // Refused whole: nothing moves, and the drop mark goes.
+        QDragLeaveEvent leave;
+        QPlainTextEdit::dragLeaveEvent(&leave);
+        event->ignore();
         return;
-    QMimeData fitting;
-    fitting.setText(head);
-    QPlainTextEdit::insertFromMimeData(&fitting);
+    }
+    dropForms = &forms;
+    QPlainTextEdit::dropEvent(event);
+    dropForms = nullptr;
 }
 
 int UiPlainText::MaxLength() const {
@@ -292,10 +439,7 @@ qsizetype UiPlainText::Room() const {
     if (most <= 0)
         return std::numeric_limits<int>::max();
     const QTextCursor cursor = textCursor();
-    const QString now = Text();
-    const qsizetype kept =
-        LengthAsLines(now, forms, typed) -
-        LengthAsLines(now, forms, typed, cursor.selectionStart(), cursor.selectionEnd());
+    const qsizetype kept = Bytes() - Bytes(cursor.selectionStart(), cursor.selectionEnd());
     return std::max<qsizetype>(0, most - kept);
 }
 
@@ -608,10 +752,14 @@ UIW_WINDOW::UIW_WINDOW(const char* storedName, ZIL_STORAGE_READ_ONLY* storage)
                              });
         }
     }
-    // Status fields stored inside the status bar go into it.
-    for (const Made& m : made)
+    // Status fields stored inside the status bar go into it. A long tool tip is shown in lines:
+    // Qt shows plain text on one line, as wide as the screen allows.
+    for (const Made& m : made) {
         if (auto* bar = qobject_cast<QStatusBar*>(m.parent))
             bar->addWidget(m.widget, 1);
+        if (const QString tip = m.widget->toolTip(); !tip.isEmpty())
+            m.widget->setToolTip(WrappedToolTip(tip));
+    }
     // A label's access key puts the focus into its buddy: the field of that name nearest to the
     // label (in its own group or page first, then outward), so that fields of one name on
     // different pages each get their own label. Qt's loader binds the first of that name.

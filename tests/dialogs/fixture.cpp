@@ -5,13 +5,29 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#ifdef DIALOG_TESTS_ON_A_DESKTOP
+#include "desktop.h"
+#endif
 
 namespace {
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override {
+#ifdef DIALOG_TESTS_ON_A_DESKTOP
+        // A real X display of a small screen, with a window manager: the program's windows as
+        // a user meets them, and drags that Qt carries out for real.
+        std::string why;
+        if (!desktop.Start(why, 1024, 768)) {
+            std::fprintf(stderr, "no desktop for the tests: %s\n", why.c_str());
+            std::abort();
+        }
+        ::setenv("DISPLAY", desktop.display.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+#endif
         static int argc = 1;
         static char name[] = "dialogs_window_tests";
         static char* argv[] = {name, nullptr};
@@ -25,6 +41,9 @@ public:
         application.reset();
     }
     std::unique_ptr<UI_APPLICATION> application;
+#ifdef DIALOG_TESTS_ON_A_DESKTOP
+    Desktop desktop;
+#endif
 };
 
 const auto* environment = ::testing::AddGlobalTestEnvironment(new Environment);

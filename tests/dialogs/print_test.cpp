@@ -205,6 +205,22 @@ TEST_F(PrintTest, theHeaderGoesInFrontOfTheReportWithNothingBetween) {
     }
 }
 
+// Every line break typed into the header is a line end of the printed text, whichever key made
+// it.
+TEST_F(PrintTest, everyLineBreakTypedIntoTheHeaderIsALineEnd) {
+    ORVEX_PRINT* dialog = Open(std::make_shared<std::string>("Line 1\r\n"));
+    QWidget* header = Header(dialog)->Widget();
+    header->setFocus();
+    QTest::keyClicks(header, "H1");
+    QTest::keyClick(header, Qt::Key_Return);
+    QTest::keyClicks(header, "H2");
+    QTest::keyClick(header, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(header, "H3");
+    QTest::keyClick(header, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    PrintTo(dialog, "TEXT", "header.txt");
+    EXPECT_EQ(Contents("header.txt"), "H1\r\nH2\r\nH3\r\nLine 1\r\n");
+}
+
 TEST_F(PrintTest, anExistingTextFileIsReplacedByExactlyTheMergedText) {
     {
         std::ofstream old("listing.txt", std::ios::binary);

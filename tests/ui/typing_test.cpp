@@ -81,42 +81,31 @@ TEST_F(Typing, TypingKeepsTheFieldsForm) {
 } // namespace
 
 namespace {
-// A multi-line field keeps each line end the program gave it in its own form through an edit:
-// those in what the texts share before and after the edit keep theirs, new ones take the typed
-// form. `from` is where the field says the edit began.
-TEST(LineEnds, EachLineEndKeepsItsFormThroughAnEdit) {
-    using enum LINE_END;
-    struct Case {
-        const char* what;
-        QString before;
-        LINE_ENDS forms;
-        QString after;
-        qsizetype from;
-        LINE_ENDS followed;
-    };
-    const Case cases[] = {
-        {"a character typed", "a\nb\nc", {CR_LF, LF}, "a\nbx\nc", 3, {CR_LF, LF}},
-        {"a line end typed between two", "a\nb", {LF}, "a\n\nb", 1, {CR_LF, LF}},
-        {"the same, told later", "a\nb", {LF}, "a\n\nb", 2, {LF, CR_LF}},
-        {"the first line end deleted", "a\n\nb", {CR_LF, LF}, "a\nb", 1, {LF}},
-        {"the second line end deleted", "a\n\nb", {CR_LF, LF}, "a\nb", 2, {CR_LF}},
-        {"a line deleted whole", "a\nb\nc\nd", {CR, LF, CR_LF}, "a\nc\nd", 2, {CR, CR_LF}},
-        {"a selection over line ends replaced",
-         "a\nb\nc",
-         {CR, LF},
-         "a\nX\nY\nc",
-         1,
-         {CR_LF, CR_LF, LF}},
-        {"the change told from the start of its line",
-         "a\nbc\nd",
-         {CR, LF},
-         "a\nbxc\nd",
-         2,
-         {CR, LF}},
-        {"everything replaced", "a\nb", {LF}, "x\ny\nz", 0, {CR_LF, CR_LF}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FollowLineEnds(c.before, c.forms, c.after, c.from, CR_LF), c.followed) << c.what;
+// Every line break that can come from outside is one line end; a long tool tip is shown in
+// lines of ordinary width, a short one as it is.
+TEST(LineEnds, EveryLineBreakFromOutsideIsOneLineEnd) {
+    const QString text = QStringLiteral("a\r\nb\rc\nd") + QChar(QChar::LineSeparator) + "e" +
+                         QChar(QChar::ParagraphSeparator) + "f\r\r\n";
+    EXPECT_EQ(WithLineEnds(text), QStringLiteral("a\nb\nc\nd\ne\nf\n\n"));
+}
+
+TEST(ToolTips, LongOnesAreShownInLinesOfOrdinaryWidth) {
+    const QString notes = QStringLiteral(
+        "Notes on the extension, up to 256 characters. Each line end counts as the characters it "
+        "is stored as: one or two. A new line typed here counts as the notes' first line end "
+        "does; in notes without one, as two.");
+    const QString wrapped = WrappedToolTip(notes);
+    const QStringList lines = wrapped.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 3);
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), 72) << line.toStdString();
+        EXPECT_GE(line.size(), 50) << line.toStdString(); // none left with a word or two
+    }
+    EXPECT_EQ(QString(wrapped).replace(QLatin1Char('\n'), QLatin1Char(' ')), notes);
+    for (const QString& kept : {QStringLiteral("A short sentence stays on its line."),
+                                QStringLiteral("Two lines\nthe author broke %1").arg(notes),
+                                QStringLiteral("<b>Rich</b> text %1").arg(notes)})
+        EXPECT_EQ(WrappedToolTip(kept), kept);
 }
 
 // A text's line ends are read, counted and written back each in its own form.
@@ -129,7 +118,6 @@ TEST(LineEnds, MixedFormsAreCountedAndWrittenAsTheyAre) {
                                 LINE_END::CR_LF}));
     EXPECT_EQ(ToAnsiLines(shown, forms, LINE_END::LF), text);
     EXPECT_EQ(LengthAsLines(shown, forms, LINE_END::LF), 11);
-    EXPECT_EQ(LengthAsLines(shown, forms, LINE_END::LF, 1, 4), 4); // "\nb\n": CR LF, b, LF
     EXPECT_EQ(HeadAsLines(shown, 2, forms, LINE_END::LF), QStringLiteral("a"));
     EXPECT_EQ(HeadAsLines(shown, 5, forms, LINE_END::LF), QStringLiteral("a\nb\n"));
     EXPECT_EQ(ToAnsiLines(shown + QStringLiteral("\ne"), forms, LINE_END::LF),

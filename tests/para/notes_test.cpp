@@ -1,0 +1,411 @@
+// The notes of an extension in the name and notes window, on a real X display of 1024 x 768 with
+// a window manager, edited as a user edits them: keys, the clipboard, a drag with the mouse,
+// undo and redo. Notes come from a configuration file; what OK stores is what the field showed,
+// every line end the user did not delete in its own form, and never more than fits.
+#include "fixture.h"
+#include "image_files.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+
+#include <functional>
+#include <string>
+
+namespace {
+constexpr EVENT_TYPE UPDATE = 10051;
+constexpr EVENT_TYPE CANCEL = 10176;
+
+const std::string CRLF = "\r\n";
+
+// Ten "a", the line end `first`, 24 lines of nine times one letter ended by `each`, "cccc"; with
+// `first` CR LF and `each` LF, 256 bytes.
+std::string Lines(const std::string& first, const std::string& each, bool lettered = false) {
+    std::string notes = std::string(10, 'a') + first;
+    for (int i = 0; i < 24; ++i)
+        notes += std::string(9, lettered ? static_cast<char>('A' + i) : 'b') + each;
+    return notes + "cccc";
+}
+
+// The field of the notes, driven as the user drives it.
+struct Field {
+    QPlainTextEdit* edit;
+
+    // A key as the keyboard gives it: Ctrl with a letter comes with its control character
+    // (Ctrl+A with "\x01"), as X gives it, not with the letter.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) const {
+        const bool control =
+            modifiers == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z;
+        for (int i = 0; i < times; ++i) {
+            if (control)
+                QTest::sendKeyEvent(QTest::Click, edit, key, QString(QChar(key - Qt::Key_A + 1)),
+                                    modifiers);
+            else
+                QTest::keyClick(edit, key, modifiers);
+        }
+    }
+    void Type(const char* text) const { QTest::keyClicks(edit, text); }
+    void Paste(const QString& text) const {
+        QApplication::clipboard()->setText(text);
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+    // Where the caret stands before the character at `position`, in the window's coordinates.
+    QPoint At(int position) const {
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(position);
+        const QRect caret = edit->cursorRect(cursor);
+        return edit->viewport()->mapTo(edit->window(), QPoint(caret.x(), caret.center().y()));
+    }
+    // Drags the selection with the mouse and lets it go before the character at `position`.
+    void Drag(int position) const {
+        QWindow* window = edit->window()->windowHandle();
+        const QTextCursor selected = edit->textCursor();
+        const QPoint grip = At(selected.selectionStart()) + QPoint(3, 0);
+        const QPoint drop = At(position);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, grip);
+        // Qt runs the drag in a loop of its own, which the moves to come wait for.
+        QTimer::singleShot(0, edit, [=] {
+            QTest::mouseMove(window, drop);
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, drop);
+        });
+        QTest::mouseMove(window, grip + QPoint(0, 40));
+    }
+    // Drops text from another program before the character at `position`.
+    void DropFromOutside(const QString& text, int position) const {
+        QMimeData data;
+        data.setText(text);
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(position);
+        const QPointF at = edit->cursorRect(cursor).center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit->viewport(), &drop);
+    }
+    // What the field shows, each line end as "\n".
+    std::string Shown() const {
+        QString text = edit->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return text.toStdString();
+    }
+};
+
+std::string AsShown(std::string stored) {
+    for (std::size_t at; (at = stored.find(CRLF)) != std::string::npos;)
+        stored.replace(at, 2, "\n");
+    for (char& c : stored)
+        if (c == '\r')
+            c = '\n';
+    return stored;
+}
+
+class NotesTest : public DialogTest {
+protected:
+    // The name and notes window of 24 on notes loaded from a configuration file, the focus
+    // taken into the notes by Tab from the name.
+    Field Open(const std::string& notes) {
+        Bytes file = ConfigurationBytes(*confData);
+        constexpr size_t notesOf24 = 522 + 42 + 3 * 322 + 33; // line, general, three extensions
+        std::copy(notes.begin(), notes.end(), file.begin() + notesOf24);
+        file[notesOf24 + notes.size()] = 0;
+        EXPECT_EQ(LoadBytes(*confData, &ORVEX_DATA::LoadConfiguration, file), 0);
+        EXPECT_EQ(confData->GetNotes(3), notes);
+        receiver = new Receiver;
+        UI_WINDOW_OBJECT::windowManager->Add(receiver);
+        window = new ORVEX_USER(3);
+        UI_WINDOW_OBJECT::windowManager->Add(window);
+        QWidget* top = window->Widget();
+        top->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(top));
+        auto* edit = static_cast<QPlainTextEdit*>(
+            window->Get("USER_NOTEBOOK")->Get("USER_PAGE")->Get<UIW_TEXT>("NOTES")->Widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        return Field{edit};
+    }
+    void Ok(const Field& field) {
+        field.Key(Qt::Key_O, Qt::AltModifier);
+        ui_test::Settle();
+    }
+    bool Open() const { return UI_WINDOW_OBJECT::windowManager->Holds(window); }
+    std::vector<EVENT_TYPE> Reports() const {
+        std::vector<EVENT_TYPE> reports;
+        for (EVENT_TYPE e : receiver->events)
+            if (e == UPDATE || e == CANCEL)
+                reports.push_back(e);
+        return reports;
+    }
+    void Close() {
+        UI_WINDOW_OBJECT::windowManager->Teardown();
+        ui_test::Settle();
+    }
+
+    Receiver* receiver = nullptr;
+    UIW_WINDOW* window = nullptr;
+};
+
+// Every edit by keys, paste, drag, undo and redo stores exactly what the field showed: the line
+// ends the user did not delete in their own forms, new ones in the notes' form (that of their
+// first line end), and nothing the user did not delete is lost.
+TEST_F(NotesTest, WhatOkStoresIsWhatTheFieldShowedWithEveryLineEndInItsForm) {
+    const std::string issue = Lines(CRLF, "\n"); // 256 bytes, new line ends CR LF
+    const std::string lettered = Lines(CRLF, "\n", true);
+    const std::string b9 = std::string(9, 'b');
+    std::string bLines;
+    for (int i = 0; i < 24; ++i)
+        bLines += b9 + "\n";
+    // Ten "a", a bare LF or CR, 24 lines of eight "b" ended by CR LF, "ccccc": 256 bytes.
+    const auto crlfLines = [](const std::string& first) {
+        std::string notes = std::string(10, 'a') + first;
+        for (int i = 0; i < 24; ++i)
+            notes += std::string(8, 'b') + CRLF;
+        return notes + "ccccc";
+    };
+    const auto lf = crlfLines("\n"), cr = crlfLines("\r");
+    const auto pastedOverSecondLine = [&](const std::string& form) {
+        std::string notes = std::string(10, 'a') + form + std::string(9, 'Q') + form;
+        for (int i = 0; i < 23; ++i)
+            notes += std::string(8, 'b') + CRLF;
+        return notes + "ccccc";
+    };
+    std::string moved = std::string(10, 'a') + CRLF;
+    for (char letter : std::string("ACDEBFGHIJKLMNOPQRSTUVWX"))
+        moved += std::string(9, letter) + "\n";
+    moved += "cccc";
+
+    using Steps = std::function<void(const Field&)>;
+    struct Case {
+        const char* what;
+        std::string notes;
+        Steps steps;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"Shift+Enter is a line end", "ab\r\ncd",
+         [](const Field& f) {
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Return, Qt::ShiftModifier);
+             f.Type("z");
+         },
+         "ab\r\ncd\r\nz"},
+        {"Shift and the keypad's Enter are a line end", "ab\r\ncd",
+         [](const Field& f) {
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+             f.Type("z");
+             f.Key(Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         "ab\r\ncd\r\nz\r\n"},
+        {"Shift+Enter takes the notes' form", lf,
+         [](const Field& f) {
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace, Qt::NoModifier, 2);
+             f.Key(Qt::Key_Return, Qt::ShiftModifier);
+             f.Type("z");
+         },
+         lf.substr(0, 254) + "\nz"},
+        {"Shift+Enter needs the room of a CR LF", issue,
+         [](const Field& f) {
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace);
+             f.Key(Qt::Key_Return, Qt::ShiftModifier); // refused: one byte free
+             f.Type("x");
+         },
+         issue.substr(0, 255) + "x"},
+        {"everything deleted and undone, then an edit", issue,
+         [](const Field& f) {
+             f.Key(Qt::Key_A, Qt::ControlModifier);
+             f.Key(Qt::Key_Delete);
+             f.Key(Qt::Key_Z, Qt::ControlModifier);
+             f.Key(Qt::Key_Home, Qt::ControlModifier);
+             f.Key(Qt::Key_Delete);
+         },
+         issue.substr(1)},
+        {"everything deleted and undone, in notes of CR LF after a LF, then an edit", lf,
+         [](const Field& f) {
+             f.Key(Qt::Key_A, Qt::ControlModifier);
+             f.Key(Qt::Key_Delete);
+             f.Key(Qt::Key_Z, Qt::ControlModifier);
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace);
+         },
+         lf.substr(0, 255)},
+        {"everything deleted, undone, redone and undone", issue,
+         [](const Field& f) {
+             f.Key(Qt::Key_A, Qt::ControlModifier);
+             f.Key(Qt::Key_Delete);
+             f.Key(Qt::Key_Z, Qt::ControlModifier);
+             f.Key(Qt::Key_Y, Qt::ControlModifier);
+             f.Key(Qt::Key_Z, Qt::ControlModifier);
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace);
+         },
+         issue.substr(0, 255)},
+        {"a bare LF deleted and undone", issue,
+         [](const Field& f) {
+             f.Key(Qt::Key_Home, Qt::ControlModifier);
+             f.Key(Qt::Key_Down, Qt::NoModifier, 2);
+             f.Key(Qt::Key_Backspace);
+             f.Key(Qt::Key_Z, Qt::ControlModifier);
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace);
+         },
+         issue.substr(0, 255)},
+        {"a line with its CR LF replaced by a paste ending in a line end", lf,
+         [](const Field& f) {
+             f.Key(Qt::Key_Home, Qt::ControlModifier);
+             f.Key(Qt::Key_Right, Qt::NoModifier, 11);
+             f.Key(Qt::Key_Right, Qt::ShiftModifier, 9);
+             f.Paste(QStringLiteral("QQQQQQQQQ\n"));
+         },
+         pastedOverSecondLine("\n")},
+        {"the same in notes whose first line end is CR", cr,
+         [](const Field& f) {
+             f.Key(Qt::Key_Home, Qt::ControlModifier);
+             f.Key(Qt::Key_Right, Qt::NoModifier, 11);
+             f.Key(Qt::Key_Right, Qt::ShiftModifier, 9);
+             f.Paste(QStringLiteral("QQQQQQQQQ\r\n"));
+         },
+         pastedOverSecondLine("\r")},
+        {"a paste keeps what fits, its line ends counted in the notes' form", issue,
+         [](const Field& f) {
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace, Qt::NoModifier, 3);
+             f.Paste(QStringLiteral("xy\nz")); // three bytes free: "xy", no CR LF
+         },
+         issue.substr(0, 253) + "xy"},
+        {"a paste undone", lf,
+         [](const Field& f) {
+             f.Key(Qt::Key_Home, Qt::ControlModifier);
+             f.Key(Qt::Key_Right, Qt::NoModifier, 11);
+             f.Key(Qt::Key_Right, Qt::ShiftModifier, 9);
+             f.Paste(QStringLiteral("QQQQQQQQQ\n"));
+             f.Key(Qt::Key_Z, Qt::ControlModifier);
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace);
+         },
+         lf.substr(0, 255)},
+        {"a line with its line end moved by drag, at the limit", lettered,
+         [](const Field& f) {
+             f.Key(Qt::Key_Home, Qt::ControlModifier);
+             f.Key(Qt::Key_Down, Qt::NoModifier, 2);
+             f.Key(Qt::Key_Down, Qt::ShiftModifier);                      // "BBBBBBBBB" and its LF
+             f.Drag(f.edit->document()->findBlockByNumber(6).position()); // before "EEE..."
+         },
+         moved},
+        {"a move by drag undone", lettered,
+         [](const Field& f) {
+             f.Key(Qt::Key_Home, Qt::ControlModifier);
+             f.Key(Qt::Key_Down, Qt::NoModifier, 2);
+             f.Key(Qt::Key_Down, Qt::ShiftModifier);
+             f.Drag(f.edit->document()->findBlockByNumber(6).position());
+             f.Key(Qt::Key_Z, Qt::ControlModifier);
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace);
+         },
+         lettered.substr(0, 255)},
+        {"a drop from outside that does not fit is refused whole", issue,
+         [](const Field& f) {
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace);
+             f.DropFromOutside(QStringLiteral("xy"), 3);
+         },
+         issue.substr(0, 255)},
+        {"a drop from outside lands whole, its line ends new ones", lf,
+         [](const Field& f) {
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace, Qt::NoModifier, 5);
+             f.DropFromOutside(QStringLiteral("x\r\ny"), 3);
+         },
+         "aaax\ny" + lf.substr(3, 248)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_test::Reset();
+        const Field field = Open(c.notes);
+        c.steps(field);
+        const std::string shown = field.Shown();
+        Ok(field);
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(Reports(), std::vector<EVENT_TYPE>{UPDATE});
+        const std::string stored = confData->GetNotes(3);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(AsShown(stored), shown);
+        EXPECT_TRUE(ui_test::MessageBoxes().empty());
+        Close();
+    }
+}
+
+// Whatever way text got into the field, OK never stores notes cut at 256 bytes: it says so,
+// keeps the window open and stores nothing; once the notes fit again, OK stores them.
+TEST_F(NotesTest, OkRefusesNotesThatWouldNotFitAndStoresNothing) {
+    ZIL_LANGUAGE errors("MSGError");
+    const std::string issue = Lines(CRLF, "\n");
+    const Field field = Open(issue);
+    confData->SetName(3, "Desk");
+    field.edit->insertPlainText(QStringLiteral("zz")); // past every check of the user's input
+    Ok(field);
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(confData->GetNotes(3), issue);
+    EXPECT_STREQ(confData->GetName(3), "Desk");
+    ASSERT_EQ(ui_test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui_test::MessageBoxes()[0].text, errors.GetMessage(42));
+    EXPECT_EQ(ui_test::MessageBoxes()[0].title, errors.GetMessage(17));
+    EXPECT_TRUE(Reports().empty());
+    field.edit->setFocus();
+    field.Key(Qt::Key_Z, Qt::ControlModifier);
+    Ok(field);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(confData->GetNotes(3), issue);
+}
+
+// A long tool tip is shown in a few lines of ordinary width that fit a small screen: not as one
+// line wider than the screen, nor as the narrow column Qt makes of such a line.
+TEST_F(NotesTest, LongToolTipsAreShownInLinesOnASmallScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.width(), 1024);
+    const std::vector<std::function<UIW_WINDOW*()>> windows = {
+        [] { return new ORVEX_USER(3); },
+        [] { return new ORVEX_REDIRECT(3); },
+    };
+    const std::vector<std::vector<const char*>> paths = {
+        {"USER_NOTEBOOK", "USER_PAGE", "NOTES"},
+        {"REDIRECT_NOTEBOOK", "REDIRECT_PAGE", "NUMBER"},
+    };
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(paths[i].back());
+        UIW_WINDOW* opened = windows[i]();
+        UI_WINDOW_OBJECT::windowManager->Add(new Receiver);
+        UI_WINDOW_OBJECT::windowManager->Add(opened);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened->Widget()));
+        QWidget* field = Walk(*opened, paths[i])->Widget();
+        ASSERT_GT(field->toolTip().size(), 150);
+        QToolTip::showText(field->mapToGlobal(QPoint(5, 5)), field->toolTip(), field);
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+                tip = w;
+        ASSERT_NE(tip, nullptr);
+        const QRect shown = tip->frameGeometry();
+        EXPECT_TRUE(screen.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        // Lines of ordinary width: neither one line across the screen nor a narrow column.
+        const QFontMetrics metrics = tip->fontMetrics();
+        EXPECT_LT(shown.width(), screen.width() / 2);
+        EXPECT_GT(shown.width(), 50 * metrics.averageCharWidth());
+        EXPECT_LE(shown.height(), 5 * metrics.lineSpacing());
+        QToolTip::hideText();
+        Close();
+    }
+}
+} // namespace
