@@ -2,8 +2,7 @@
 // a window manager, edited as a user edits them: keys, the clipboard, a drag with the mouse,
 // undo and redo. Notes come from a configuration file; what OK stores is what the field showed,
 // every line end the user did not delete in its own form, and never more than fits.
-#include "fixture.h"
-#include "image_files.h"
+#include "sub_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,9 +21,6 @@
 #include <string>
 
 namespace {
-constexpr EVENT_TYPE UPDATE = 10051;
-constexpr EVENT_TYPE CANCEL = 10176;
-
 const std::string CRLF = "\r\n";
 
 // Ten "a", the line end `first`, 24 lines of nine times one letter ended by `each`, "cccc"; with
@@ -109,26 +105,18 @@ std::string AsShown(std::string stored) {
     return stored;
 }
 
-class NotesTest : public DialogTest {
+class NotesTest : public SubWindowTest {
 protected:
+    using SubWindowTest::Open;
     // The name and notes window of 24 on notes loaded from a configuration file, the focus
     // taken into the notes by Tab from the name.
     Field Open(const std::string& notes) {
-        Bytes file = ConfigurationBytes(*confData);
-        constexpr size_t notesOf24 = 522 + 42 + 3 * 322 + 33; // line, general, three extensions
-        std::copy(notes.begin(), notes.end(), file.begin() + notesOf24);
-        file[notesOf24 + notes.size()] = 0;
-        EXPECT_EQ(LoadBytes(*confData, &ORVEX_DATA::LoadConfiguration, file), 0);
-        EXPECT_EQ(confData->GetNotes(3), notes);
-        receiver = new Receiver;
-        UI_WINDOW_OBJECT::windowManager->Add(receiver);
-        window = new ORVEX_USER(3);
-        UI_WINDOW_OBJECT::windowManager->Add(window);
-        QWidget* top = window->Widget();
+        LoadNotes(3, notes);
+        QWidget* top = Open(new ORVEX_USER(3))->Widget();
         top->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(top));
         auto* edit = static_cast<QPlainTextEdit*>(
-            window->Get("USER_NOTEBOOK")->Get("USER_PAGE")->Get<UIW_TEXT>("NOTES")->Widget());
+            Page("USER_NOTEBOOK", "USER_PAGE")->Get<UIW_TEXT>("NOTES")->Widget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), edit);
         return Field{edit};
@@ -137,21 +125,6 @@ protected:
         field.Key(Qt::Key_O, Qt::AltModifier);
         ui_test::Settle();
     }
-    bool Open() const { return UI_WINDOW_OBJECT::windowManager->Holds(window); }
-    std::vector<EVENT_TYPE> Reports() const {
-        std::vector<EVENT_TYPE> reports;
-        for (EVENT_TYPE e : receiver->events)
-            if (e == UPDATE || e == CANCEL)
-                reports.push_back(e);
-        return reports;
-    }
-    void Close() {
-        UI_WINDOW_OBJECT::windowManager->Teardown();
-        ui_test::Settle();
-    }
-
-    Receiver* receiver = nullptr;
-    UIW_WINDOW* window = nullptr;
 };
 
 // Every edit by keys, paste, drag, undo and redo stores exactly what the field showed: the line

@@ -1,7 +1,6 @@
 // The name, PIN, trunk-seizure and barring windows: what they show, what OK stores, and that
 // closing them otherwise changes nothing.
-#include "fixture.h"
-#include "image_files.h"
+#include "sub_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,46 +15,6 @@
 #include <string>
 
 namespace {
-constexpr EVENT_TYPE UPDATE = 10051;
-constexpr EVENT_TYPE CANCEL = 10176;
-
-class SubWindowTest : public DialogTest {
-protected:
-    // Opens `window` in front of a receiver that stands for the parameter window.
-    template <class W> W* Open(W* opened) {
-        receiver = new Receiver;
-        UI_WINDOW_OBJECT::windowManager->Add(receiver);
-        UI_WINDOW_OBJECT::windowManager->Add(opened);
-        window = opened;
-        return opened;
-    }
-    void Ok() {
-        Click(window->Get("buttonOK"));
-        ui_test::Settle();
-    }
-    bool Open() const { return UI_WINDOW_OBJECT::windowManager->Holds(window); }
-    std::vector<EVENT_TYPE> Reports() const {
-        std::vector<EVENT_TYPE> reports;
-        for (EVENT_TYPE e : receiver->events)
-            if (e == UPDATE || e == CANCEL)
-                reports.push_back(e);
-        return reports;
-    }
-    UI_WINDOW_OBJECT* Page(const char* notebook, const char* page) {
-        return window->Get(notebook)->Get(page);
-    }
-    std::string Prompt(const char* notebook, const char* page) {
-        return Page(notebook, page)->Get<UIW_PROMPT>("EXT_NUMBER")->DataGet();
-    }
-    void Close() {
-        UI_WINDOW_OBJECT::windowManager->Teardown();
-        ui_test::Settle();
-    }
-
-    Receiver* receiver = nullptr;
-    UIW_WINDOW* window = nullptr;
-};
-
 // ---- Name and notes -------------------------------------------------------------------------
 
 TEST_F(SubWindowTest, UserWindowShowsAndStoresTheDayNameAndNotesInEitherMode) {
@@ -286,12 +245,7 @@ TEST_F(SubWindowTest, NotesWithMixedLineEndsAreShownWholeAndEditedByKeysWithoutL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes file = ConfigurationBytes(*confData);
-        constexpr size_t notesOf24 = 522 + 42 + 3 * 322 + 33; // line, general, three extensions
-        std::copy(notes.begin(), notes.end(), file.begin() + notesOf24);
-        file[notesOf24 + notes.size()] = 0;
-        ASSERT_EQ(LoadBytes(*confData, &ORVEX_DATA::LoadConfiguration, file), 0);
-        ASSERT_EQ(confData->GetNotes(3), notes);
+        LoadNotes(3, notes);
 
         Open(new ORVEX_USER(3));
         UI_WINDOW_OBJECT* page = Page("USER_NOTEBOOK", "USER_PAGE");
