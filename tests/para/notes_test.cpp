@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -287,6 +288,15 @@ TEST_F(NotesTest, WhatOkStoresIsWhatTheFieldShowedWithEveryLineEndInItsForm) {
              f.Key(Qt::Key_Backspace);
          },
          lettered.substr(0, 255)},
+        {"an input method's text with a line break", lf,
+         [](const Field& f) {
+             f.Key(Qt::Key_End, Qt::ControlModifier);
+             f.Key(Qt::Key_Backspace, Qt::NoModifier, 3);
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("x\ny"));
+             QApplication::sendEvent(f.edit, &commit);
+         },
+         lf.substr(0, 253) + "x\ny"},
         {"a drop from outside that does not fit is refused whole", issue,
          [](const Field& f) {
              f.Key(Qt::Key_End, Qt::ControlModifier);
