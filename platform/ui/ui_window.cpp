@@ -179,6 +179,12 @@ QString Typed(const QKeyEvent* event) {
     return text;
 }
 
+// A line break inside a block's text (none gets in; it would be a new line end all the same).
+bool IsLineBreak(QChar ch) {
+    return ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator ||
+           ch == QChar::ParagraphSeparator;
+}
+
 // Enter, Shift+Enter and either on the keypad: each starts a new line.
 bool StartsLine(const QKeyEvent* event) {
     return event->matches(QKeySequence::InsertParagraphSeparator) ||
@@ -251,11 +257,11 @@ std::string UiPlainText::Lines() const {
             text.append(QLatin1Char('\n'));
             forms.push_back(FormBefore(block));
         }
-        // A line break inside a block (none gets in) would be a new line end all the same.
-        const QString inside = WithLineEnds(block.text());
-        for (QChar ch : inside) {
-            if (ch == QLatin1Char('\n'))
+        for (QChar ch : block.text()) {
+            if (IsLineBreak(ch)) {
                 forms.push_back(typed);
+                ch = QLatin1Char('\n');
+            }
             text.append(ch);
         }
     }
@@ -272,7 +278,7 @@ qsizetype UiPlainText::Bytes(int from, int to) const {
         const QString inside = block.text();
         const int start = block.position();
         for (int i = std::max(from - start, 0); i < inside.size() && start + i < to; ++i)
-            bytes += WithLineEnds(QString(inside.at(i))) == QLatin1String("\n") ? SizeOf(typed) : 1;
+            bytes += IsLineBreak(inside.at(i)) ? SizeOf(typed) : 1;
         const int separator = start + static_cast<int>(inside.size());
         if (separator >= from && separator < to && block.next().isValid())
             bytes += SizeOf(FormBefore(block.next()));
