@@ -29,6 +29,14 @@ public:
         events.push_back(event.type);
         return UIW_WINDOW::Event(event);
     }
+    // The close reports among them, in order: 10051 (closed through OK), 10176 (otherwise).
+    std::vector<EVENT_TYPE> Reports() const {
+        std::vector<EVENT_TYPE> reports;
+        for (EVENT_TYPE e : events)
+            if (e == 10051 || e == 10176)
+                reports.push_back(e);
+        return reports;
+    }
     std::vector<EVENT_TYPE> events;
 };
 

@@ -94,13 +94,7 @@ public:
         ui_test::Settle();
     }
     bool Closed() { return !UI_WINDOW_OBJECT::windowManager->Holds(line); }
-    std::vector<EVENT_TYPE> Reports() {
-        std::vector<EVENT_TYPE> r;
-        for (EVENT_TYPE e : receiver->events)
-            if (e == UPDATE || e == CANCEL)
-                r.push_back(e);
-        return r;
-    }
+    std::vector<EVENT_TYPE> Reports() { return receiver->Reports(); }
     static std::string Message(int n) { return ZIL_LANGUAGE("MSGError").GetMessage(n); }
     // The texts of the boxes shown so far, each checked for its title.
     static std::vector<std::string> Shown() {

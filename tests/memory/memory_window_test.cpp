@@ -133,13 +133,7 @@ protected:
         EXPECT_EQ(shown, window->ReportText()); // the field shows what would be printed
         return shown;
     }
-    std::vector<EVENT_TYPE> Reports() {
-        std::vector<EVENT_TYPE> reports;
-        for (EVENT_TYPE e : receiver->events)
-            if (e == UPDATE || e == CANCEL)
-                reports.push_back(e);
-        return reports;
-    }
+    std::vector<EVENT_TYPE> Reports() { return receiver->Reports(); }
 
     Receiver* receiver = nullptr;
     ORVEX_MEMORY* window = nullptr;

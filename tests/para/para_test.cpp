@@ -12,14 +12,6 @@ namespace {
 constexpr EVENT_TYPE UPDATE = 10051;
 constexpr EVENT_TYPE CANCEL = 10176;
 
-std::vector<EVENT_TYPE> Reports(const Receiver& receiver) {
-    std::vector<EVENT_TYPE> reports;
-    for (EVENT_TYPE e : receiver.events)
-        if (e == UPDATE || e == CANCEL)
-            reports.push_back(e);
-    return reports;
-}
-
 QImage Picture(UI_WINDOW_OBJECT* button) {
     return static_cast<QAbstractButton*>(button->Widget())->icon().pixmap(48, 48).toImage();
 }
@@ -125,7 +117,7 @@ TEST_F(ParameterTest, ButtonsOpenTheSubWindowsForItsExtension) {
         ui_test::Settle();
         EXPECT_EQ(Front(), window); // the cancel report leaves the parameter window open
     }
-    EXPECT_TRUE(Reports(*receiver).empty());
+    EXPECT_TRUE(receiver->Reports().empty());
 }
 
 TEST_F(ParameterTest, ServiceChoiceRefreshesTheServiceButtonOnlyWhenItChanged) {
@@ -145,7 +137,7 @@ TEST_F(ParameterTest, ServiceChoiceRefreshesTheServiceButtonOnlyWhenItChanged) {
     ui_test::Settle();
     EXPECT_EQ(Front(), window);
     EXPECT_EQ(Text("SERVICE"), source.Get<UIW_BUTTON>("BTN_SELECT_FAX")->DataGet());
-    EXPECT_TRUE(Reports(*receiver).empty());
+    EXPECT_TRUE(receiver->Reports().empty());
 }
 
 TEST_F(ParameterTest, NameConfirmedInTheUserWindowShowsAtOnce) {
@@ -165,7 +157,7 @@ TEST_F(ParameterTest, ClosingReportsUpdateAfterOkElseCancelOnceAndFreesItsPictur
     Click(window->Get("buttonOK"));
     ui_test::Settle();
     EXPECT_EQ(Front(), receiver);
-    EXPECT_EQ(Reports(*receiver), std::vector<EVENT_TYPE>{UPDATE});
+    EXPECT_EQ(receiver->Reports(), std::vector<EVENT_TYPE>{UPDATE});
 
     // Frame close, Esc's equivalent and the layout's Cancel are all a cancel.
     for (int way = 0; way < 2; ++way) {
@@ -178,7 +170,7 @@ TEST_F(ParameterTest, ClosingReportsUpdateAfterOkElseCancelOnceAndFreesItsPictur
             Click(window->Get("buttonCancel"));
         ui_test::Settle();
         EXPECT_EQ(Front(), receiver);
-        EXPECT_EQ(Reports(*receiver), std::vector<EVENT_TYPE>{CANCEL}) << way;
+        EXPECT_EQ(receiver->Reports(), std::vector<EVENT_TYPE>{CANCEL}) << way;
     }
 }
 

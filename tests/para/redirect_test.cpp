@@ -42,13 +42,7 @@ protected:
         ui_test::Settle();
     }
     bool IsOpen() const { return UI_WINDOW_OBJECT::windowManager->Holds(window); }
-    std::vector<EVENT_TYPE> Reports() const {
-        std::vector<EVENT_TYPE> reports;
-        for (EVENT_TYPE e : receiver->events)
-            if (e == UPDATE || e == CANCEL)
-                reports.push_back(e);
-        return reports;
-    }
+    std::vector<EVENT_TYPE> Reports() const { return receiver->Reports(); }
     // A box as the message table words it: number n with title t, or a format with the text of
     // message 17 and no title (t < 0).
     ui_test::MESSAGE_BOX Box(int n, int t, UI_MESSAGE_BUTTONS buttons) {

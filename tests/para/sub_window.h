@@ -28,13 +28,7 @@ protected:
         ui_test::Settle();
     }
     bool Open() const { return UI_WINDOW_OBJECT::windowManager->Holds(window); }
-    std::vector<EVENT_TYPE> Reports() const {
-        std::vector<EVENT_TYPE> reports;
-        for (EVENT_TYPE e : receiver->events)
-            if (e == UPDATE || e == CANCEL)
-                reports.push_back(e);
-        return reports;
-    }
+    std::vector<EVENT_TYPE> Reports() const { return receiver->Reports(); }
     UI_WINDOW_OBJECT* Page(const char* notebook, const char* page) {
         return window->Get(notebook)->Get(page);
     }
