@@ -1,5 +1,5 @@
 // Window objects and controls: the logical tree, name-path lookup, control data.
-#include "ui/ui_private.h"
+#include "ui/ui_fields.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

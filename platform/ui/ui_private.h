@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 class QWidget;
@@ -70,49 +69,12 @@ QString HeadAsLines(const QString& text, qsizetype room, const LINE_ENDS& forms 
 // Every line break of a text from outside (CR LF, CR, Qt's line and paragraph separators) as
 // "\n": each is one line end.
 QString WithLineEnds(QString text);
+// A text from outside up to its first line break (the whole text when it has none).
+QString FirstLine(const QString& text);
 
 // A tool tip longer than a short sentence, broken at spaces into a few lines of ordinary width;
 // a short one, or one already in lines, as it is.
 QString WrappedToolTip(const QString& tip);
-
-// A multi-line field of a stored window. Typed, pasted or dropped text that Windows-1252 cannot
-// hold is refused whole, as a one-line field refuses it. Tab leaves the field; Ctrl+Tab types a
-// tab where the field can be edited; the other page keys go on to the window.
-// Every line end carries its form in the document itself, as the character format of its block
-// separator, so that Qt's undo, redo and a move by drag bring each back exactly as it was. A
-// line end of the text the program set keeps its own form; a new one (Enter or Shift+Enter, a
-// paste, a drop that copies) takes the text's typed form (that of its first line end, CR LF when
-// it has none). The field counts each line end as the bytes it is read as. With a "maxLength"
-// the field takes no more than that many bytes: a key that would pass it is refused, a paste
-// keeps the part that fits, as a one-line field does, a drop fits whole or is refused whole; a
-// text the program sets is cut to it.
-class UiPlainText : public QPlainTextEdit {
-public:
-    explicit UiPlainText(QWidget* parent);
-    void SetLines(const char* text);
-    std::string Lines() const;
-    // The bytes the program reads for the document's positions [from, to) (to < 0: the end).
-    qsizetype Bytes(int from = 0, int to = -1) const;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    // Puts `text` in place of the cursor's selection, line end i in forms[i] (beyond them: the
-    // typed form), as one step of undo.
-    void Insert(QTextCursor& cursor, const QString& text, const LINE_ENDS& forms = {});
-    LINE_END FormBefore(const QTextBlock& block) const;
-    int MaxLength() const;
-    qsizetype Room() const;
-
-    LINE_END typed = LINE_END::CR_LF;
-    const LINE_ENDS* dropForms = nullptr; // of a move by drag inside the field, while it lands
-};
 
 struct UI_PRIVATE {
     // Depth of layer code running inside a handler or a Qt event; no window is deleted while it

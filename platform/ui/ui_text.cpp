@@ -169,6 +169,12 @@ QString WithLineEnds(QString text) {
     return text;
 }
 
+QString FirstLine(const QString& text) {
+    // Only the breaks after the first change their length.
+    const QString lines = WithLineEnds(text);
+    return lines.left(lines.indexOf(QLatin1Char('\n')));
+}
+
 QString WrappedToolTip(const QString& tip) {
     // About as wide as a line of a message box; a short sentence stays on one line.
     constexpr qsizetype widest = 72;

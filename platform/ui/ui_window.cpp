@@ -2,6 +2,7 @@
 // widgets and the logical tree of window objects, the window's base Event, eliding buttons
 // and dispatch. The input a window takes over from Qt is in ui_keys.cpp, pictures in
 // ui_bitmap.cpp.
+#include "ui/ui_fields.h"
 #include "ui/ui_keys.h"
 
 #include <QAction>
@@ -14,18 +15,15 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -33,18 +31,13 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QUiLoader>
-#include <QValidator>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <limits>
 #include <unordered_map>
 
 int UI_PRIVATE::depth = 0;
@@ -110,347 +103,6 @@ protected:
     }
 };
 
-// What the user may type or paste into a one-line field: characters that Windows-1252 holds
-// (the program keeps one byte per character), and of those only the field's "typedCharacters"
-// when it has them. Only the characters an edit inserts are checked, so text that the program
-// put there (a PIN read from the telephone system may hold ":" and ";") stays, and can still be
-// edited around. A field's "typedPattern" is the form its whole text keeps after every edit:
-// typing, pasting, deleting, cutting (an amount with one decimal point and so many digits), so
-// an edit that would break the form is refused where it is made. A text the program put there
-// out of the form can still be edited back into it: deleting from it is taken. The program's own
-// texts never pass through it (UIW_STRING::DataSet sets them with the validator taken off). A
-// field holding a file path ("filePath") takes any character.
-class UiTypingValidator : public QValidator {
-public:
-    UiTypingValidator(const QString& allowed, const QString& pattern, bool anyCharacter,
-                      QLineEdit* line)
-        : QValidator(line), allowed(allowed), anyCharacter(anyCharacter), last(line->text()) {
-        if (!pattern.isEmpty()) {
-            form.setPattern(QRegularExpression::anchoredPattern(pattern));
-            if (!form.isValid())
-                UI_PRIVATE::Fatal("field \"" + line->objectName().toStdString() +
-                                  "\": typedPattern is not a regular expression");
-        }
-        QObject::connect(line, &QLineEdit::textChanged, this,
-                         [this](const QString& text) { last = text; });
-    }
-    State validate(QString& input, int&) const override {
-        if (input == last) // the text as it stands (checked on Enter): no edit
-            return Acceptable;
-        // The inserted part: what lies between the longest common head and tail of the text
-        // before the edit and the text it would become. A deletion inserts nothing.
-        const qsizetype shorter = std::min(input.size(), last.size());
-        qsizetype head = 0;
-        while (head < shorter && input[head] == last[head])
-            ++head;
-        qsizetype tail = 0;
-        while (tail < shorter - head &&
-               input[input.size() - 1 - tail] == last[last.size() - 1 - tail])
-            ++tail;
-        for (qsizetype i = head; i < input.size() - tail; ++i) {
-            if (!anyCharacter && !InAnsi(input[i]))
-                return Invalid;
-            if (!allowed.isEmpty() && !allowed.contains(input[i]))
-                return Invalid;
-        }
-        if (form.pattern().isEmpty() || form.match(input).hasMatch())
-            return Acceptable;
-        // Out of the form: refused, unless it only deletes from a text that was out of it.
-        const bool inserts = head < input.size() - tail;
-        return inserts || form.match(last).hasMatch() ? Invalid : Acceptable;
-    }
-
-private:
-    QString allowed;         // empty: every character the field takes
-    QRegularExpression form; // no pattern: any form
-    bool anyCharacter;
-    QString last; // the text as it stands before the edit being checked
-};
-
-// What a key types into a multi-line field, Enter and Shift+Enter aside. A key with Ctrl is a
-// command (Ctrl+Z may come with the text "z"), which Qt carries out instead of typing.
-QString Typed(const QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        return {};
-    const QString text = event->text();
-    if (text.isEmpty() || (text.at(0).unicode() < 0x20 && text.at(0) != QLatin1Char('\t')) ||
-        text.at(0).unicode() == 0x7f)
-        return {};
-    return text;
-}
-
-// A line break inside a block's text (none gets in; it would be a new line end all the same).
-bool IsLineBreak(QChar ch) {
-    return ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator ||
-           ch == QChar::ParagraphSeparator;
-}
-
-// Enter, Shift+Enter and either on the keypad: each starts a new line.
-bool StartsLine(const QKeyEvent* event) {
-    return event->matches(QKeySequence::InsertParagraphSeparator) ||
-           event->matches(QKeySequence::InsertLineSeparator);
-}
-
-// The form of a line end, kept as a property of its block separator's character format: Qt's
-// undo and redo restore that format with the separator, whatever block it ends up in.
-constexpr int LINE_END_FORM = QTextFormat::UserProperty + 1;
-
-QTextCharFormat SeparatorFormat(LINE_END form) {
-    QTextCharFormat format;
-    format.setProperty(LINE_END_FORM, static_cast<int>(form) + 1);
-    return format;
-}
-
-// The forms of a moved selection's line ends travel with it in its drag data, one character
-// each; the data's text has each line end as "\n".
-constexpr char LINE_END_FORMS[] = "application/x-pbxdesk-line-end-forms";
-constexpr char FORM_CODES[] = "2nr"; // CR LF, LF, CR
-
-LINE_ENDS FormsOf(const QMimeData* data, const QString& text) {
-    const QByteArray codes = data->data(QLatin1String(LINE_END_FORMS));
-    if (codes.size() != text.count(QLatin1Char('\n')))
-        return {};
-    LINE_ENDS forms;
-    for (char code : codes) {
-        const char* at = std::strchr(FORM_CODES, code);
-        if (!at || !code)
-            return {};
-        forms.push_back(static_cast<LINE_END>(at - FORM_CODES));
-    }
-    return forms;
-}
-
-} // namespace
-
-UiPlainText::UiPlainText(QWidget* parent) : QPlainTextEdit(parent) {
-    setTabChangesFocus(true);
-}
-
-void UiPlainText::SetLines(const char* given) {
-    LINE_ENDS givenForms;
-    QString shown = FromAnsiLines(given, &givenForms);
-    typed = LineEndOf(given);
-    const int most = MaxLength();
-    if (most > 0)
-        shown = HeadAsLines(shown, most, givenForms, typed);
-    // Built with undo off: what the program sets is where undo stops.
-    QTextDocument* document = this->document();
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    QTextCursor cursor(document);
-    Insert(cursor, shown, givenForms);
-    document->setUndoRedoEnabled(true);
-    document->setModified(false);
-    setTextCursor(QTextCursor(document));
-}
-
-LINE_END UiPlainText::FormBefore(const QTextBlock& block) const {
-    const int code = block.charFormat().intProperty(LINE_END_FORM);
-    return code >= 1 && code <= 3 ? static_cast<LINE_END>(code - 1) : typed;
-}
-
-std::string UiPlainText::Lines() const {
-    QString text;
-    LINE_ENDS forms;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin()) {
-            text.append(QLatin1Char('\n'));
-            forms.push_back(FormBefore(block));
-        }
-        for (QChar ch : block.text()) {
-            if (IsLineBreak(ch)) {
-                forms.push_back(typed);
-                ch = QLatin1Char('\n');
-            }
-            text.append(ch);
-        }
-    }
-    return ToAnsiLines(text, forms, typed);
-}
-
-qsizetype UiPlainText::Bytes(int from, int to) const {
-    const int end = document()->characterCount() - 1; // the document's own last separator
-    if (to < 0 || to > end)
-        to = end;
-    qsizetype bytes = 0;
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
-        const QString inside = block.text();
-        const int start = block.position();
-        for (int i = std::max(from - start, 0); i < inside.size() && start + i < to; ++i)
-            bytes += IsLineBreak(inside.at(i)) ? SizeOf(typed) : 1;
-        const int separator = start + static_cast<int>(inside.size());
-        if (separator >= from && separator < to && block.next().isValid())
-            bytes += SizeOf(FormBefore(block.next()));
-    }
-    return bytes;
-}
-
-void UiPlainText::Insert(QTextCursor& cursor, const QString& text, const LINE_ENDS& forms) {
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const QTextCharFormat plain;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            const auto at = static_cast<size_t>(i - 1);
-            cursor.insertBlock(QTextBlockFormat(),
-                               SeparatorFormat(at < forms.size() ? forms[at] : typed));
-        }
-        if (!lines[i].isEmpty())
-            cursor.insertText(lines[i], plain);
-    }
-    cursor.endEditBlock();
-}
-
-void UiPlainText::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
-        if (Room() >= 1)
-            insertPlainText(QStringLiteral("\t"));
-        event->accept();
-        return;
-    }
-    if (event->modifiers() & Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            event->ignore();
-            return;
-        default:
-            break;
-        }
-    }
-    if (!isReadOnly() && StartsLine(event)) {
-        // Qt would type Shift+Enter as a line separator within the line, and take the form of
-        // a new line end from the line the cursor stands in.
-        if (SizeOf(typed) <= Room()) {
-            QTextCursor cursor = textCursor();
-            Insert(cursor, QStringLiteral("\n"));
-            setTextCursor(cursor);
-            ensureCursorVisible();
-        }
-        event->accept();
-        return;
-    }
-    if (!event->text().isEmpty() && !InAnsi(event->text())) {
-        event->accept();
-        return;
-    }
-    if (!isReadOnly() && LengthAsLines(Typed(event), {}, typed) > Room()) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void UiPlainText::inputMethodEvent(QInputMethodEvent* event) {
-    QString commit = WithLineEnds(event->commitString());
-    if (!InAnsi(commit))
-        commit.clear();
-    commit = HeadAsLines(commit, Room(), {}, typed);
-    if (commit.contains(QLatin1Char('\n'))) {
-        // Its line ends are new ones, in the typed form.
-        QTextCursor cursor = textCursor();
-        Insert(cursor, commit);
-        setTextCursor(cursor);
-        event->accept();
-        return;
-    }
-    if (commit == event->commitString()) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent kept(event->preeditString(), event->attributes());
-    kept.setCommitString(commit);
-    QPlainTextEdit::inputMethodEvent(&kept);
-}
-
-bool UiPlainText::canInsertFromMimeData(const QMimeData* source) const {
-    return source->hasText() && InAnsi(WithLineEnds(source->text())) &&
-           QPlainTextEdit::canInsertFromMimeData(source);
-}
-
-QMimeData* UiPlainText::createMimeDataFromSelection() const {
-    // The text as shown (a non-breaking space stays one), and the forms of its line ends.
-    const QTextCursor cursor = textCursor();
-    const int from = cursor.selectionStart();
-    const int to = cursor.selectionEnd();
-    QByteArray codes;
-    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
-        const int separator = block.position() + block.length() - 1;
-        if (separator >= to || !block.next().isValid())
-            break;
-        if (separator >= from)
-            codes.append(FORM_CODES[static_cast<int>(FormBefore(block.next()))]);
-    }
-    auto* data = new QMimeData;
-    data->setText(WithLineEnds(cursor.selectedText()));
-    data->setData(QLatin1String(LINE_END_FORMS), codes);
-    return data;
-}
-
-void UiPlainText::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText())
-        return;
-    QString pasted = WithLineEnds(source->text());
-    if (!InAnsi(pasted))
-        return;
-    // Pasted line ends are new ones, in the typed form; moved ones keep theirs.
-    const LINE_ENDS forms = dropForms ? *dropForms : LINE_ENDS{};
-    if (MaxLength() > 0)
-        pasted = HeadAsLines(pasted, Room(), forms, typed);
-    if (pasted.isEmpty())
-        return;
-    QTextCursor cursor = textCursor();
-    Insert(cursor, pasted, forms);
-    setTextCursor(cursor);
-    ensureCursorVisible();
-}
-
-void UiPlainText::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (isReadOnly() || !canInsertFromMimeData(data)) {
-        QPlainTextEdit::dropEvent(event);
-        return;
-    }
-    // Qt takes a move inside the field out of its place before it puts it where it lands.
-    const QString dropped = WithLineEnds(data->text());
-    const bool moved = (event->source() == viewport() || event->source() == this) &&
-                       event->dropAction() == Qt::MoveAction;
-    const LINE_ENDS forms = moved ? FormsOf(data, dropped) : LINE_ENDS{};
-    const QTextCursor cursor = textCursor();
-    const qsizetype leaving = moved ? Bytes(cursor.selectionStart(), cursor.selectionEnd()) : 0;
-    const int most = MaxLength();
-    if (most > 0 && LengthAsLines(dropped, forms, typed) > most - Bytes() + leaving) {
-        // Refused whole: nothing moves, and the drop mark goes.
-        QDragLeaveEvent leave;
-        QPlainTextEdit::dragLeaveEvent(&leave);
-        event->ignore();
-        return;
-    }
-    dropForms = &forms;
-    QPlainTextEdit::dropEvent(event);
-    dropForms = nullptr;
-}
-
-int UiPlainText::MaxLength() const {
-    return property("maxLength").toInt();
-}
-
-// How many bytes may still go in place of the selection; no limit: a large number.
-qsizetype UiPlainText::Room() const {
-    const int most = MaxLength();
-    if (most <= 0)
-        return std::numeric_limits<int>::max();
-    const QTextCursor cursor = textCursor();
-    const qsizetype kept = Bytes() - Bytes(cursor.selectionStart(), cursor.selectionEnd());
-    return std::max<qsizetype>(0, most - kept);
-}
-
-namespace {
-
 struct Made {
     QWidget* widget;
     QWidget* parent;
@@ -470,6 +122,10 @@ public:
             w = new UiCheck(parent);
         else if (className == QLatin1String("QPlainTextEdit"))
             w = new UiPlainText(parent);
+        else if (className == QLatin1String("QLineEdit"))
+            w = new UiLineEdit(parent);
+        else if (className == QLatin1String("QSpinBox"))
+            w = new UiSpinBox(parent);
         else
             w = QUiLoader::createWidget(className, parent, name);
         if (w) {
