@@ -146,14 +146,8 @@ bool UiLineEdit::Takes(const QDropEvent* event) {
     return !validator() || validator()->validate(after, at) != QValidator::Invalid;
 }
 
-void UiLineEdit::dragEnterEvent(QDragEnterEvent* event) {
-    if (!Takes(event)) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::dragEnterEvent(event);
-}
-
+// Qt sends a drag's moves only to a field that took its entry, and the answer to each move is
+// what the source is told: a field takes every entry and decides at each move.
 void UiLineEdit::dragMoveEvent(QDragMoveEvent* event) {
     if (!Takes(event)) {
         // No drop here: the drop mark goes, and the pointer shows it.
@@ -461,14 +455,7 @@ bool UiPlainText::Takes(const QDropEvent* event) const {
     return LengthAsLines(dropped, forms, typed) <= most - Bytes() + leaving;
 }
 
-void UiPlainText::dragEnterEvent(QDragEnterEvent* event) {
-    if (!Takes(event)) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::dragEnterEvent(event);
-}
-
+// As in a one-line field, the decision is made at each move of the drag.
 void UiPlainText::dragMoveEvent(QDragMoveEvent* event) {
     if (!Takes(event)) {
         // No drop here (a Ctrl pressed on the way may make a move a copy that does not fit):

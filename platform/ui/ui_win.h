@@ -70,8 +70,15 @@
 //   any edit (typing, pasting, deleting, cutting) that would take the text out of the field's
 //   typedPattern is refused. A multi-line field takes no more than its stored "maxLength" (each
 //   line end counting as the bytes it is read as: two for CR LF, one for a bare LF or CR),
-//   whether typed or pasted, as a one-line field takes no more than its maxLength; text dropped
-//   into it fits whole or is refused whole. Every line break it shows is a line end.
+//   whether typed or pasted, as a one-line field takes no more than its maxLength. Every line
+//   break it shows is a line end. A key counts as exactly what it types, whatever its modifiers
+//   (the Super key included).
+// - A one-line field (and a number field's text) never takes a line break from the user: a paste
+//   (keys, its context menu, the middle button) or an input method's text goes in up to its
+//   first line break, then the field's own rules apply; a drop that holds one is refused.
+// - Every field takes a drop whole or refuses it whole, and decides at each move of the drag
+//   over it (the pointer shows that no drop is possible), never only at the drop: a source, in
+//   this program or another, is told a refused drop was not taken and keeps its text.
 // - A tool tip longer than a short sentence is shown in a few lines of ordinary width.
 #pragma once
 
