@@ -149,25 +149,24 @@ bool UiLineEdit::Takes(const QDropEvent* event) {
 // Qt sends a drag's moves only to a field that took its entry, and the answer to each move is
 // what the source is told: a field takes every entry and decides at each move.
 void UiLineEdit::dragMoveEvent(QDragMoveEvent* event) {
-    if (!Takes(event)) {
-        // No drop here: the drop mark goes, and the pointer shows it.
-        QDragLeaveEvent leave;
-        QLineEdit::dragLeaveEvent(&leave);
-        event->ignore();
-        return;
-    }
-    QLineEdit::dragMoveEvent(event);
+    if (Takes(event))
+        QLineEdit::dragMoveEvent(event);
+    else
+        Refuse(event);
 }
 
 void UiLineEdit::dropEvent(QDropEvent* event) {
-    if (!Takes(event)) {
-        QDragLeaveEvent leave;
-        QLineEdit::dragLeaveEvent(&leave);
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-        return;
-    }
-    QLineEdit::dropEvent(event);
+    if (Takes(event))
+        QLineEdit::dropEvent(event);
+    else
+        Refuse(event);
+}
+
+void UiLineEdit::Refuse(QDropEvent* event) {
+    QDragLeaveEvent leave; // the drop mark goes
+    QLineEdit::dragLeaveEvent(&leave);
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
 }
 
 UiSpinBox::UiSpinBox(QWidget* parent) : QSpinBox(parent) {
@@ -455,25 +454,25 @@ bool UiPlainText::Takes(const QDropEvent* event) const {
     return LengthAsLines(dropped, forms, typed) <= most - Bytes() + leaving;
 }
 
-// As in a one-line field, the decision is made at each move of the drag.
+// As in a one-line field, the decision is made at each move of the drag (a Ctrl pressed on the
+// way may make a move a copy that does not fit).
 void UiPlainText::dragMoveEvent(QDragMoveEvent* event) {
-    if (!Takes(event)) {
-        // No drop here (a Ctrl pressed on the way may make a move a copy that does not fit):
-        // the drop mark goes, and the pointer shows it.
-        QDragLeaveEvent leave;
-        QPlainTextEdit::dragLeaveEvent(&leave);
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::dragMoveEvent(event);
+    if (Takes(event))
+        QPlainTextEdit::dragMoveEvent(event);
+    else
+        Refuse(event);
+}
+
+void UiPlainText::Refuse(QDropEvent* event) {
+    QDragLeaveEvent leave; // the drop mark goes
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
 }
 
 void UiPlainText::dropEvent(QDropEvent* event) {
     if (!Takes(event)) {
-        QDragLeaveEvent leave;
-        QPlainTextEdit::dragLeaveEvent(&leave);
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
+        Refuse(event);
         return;
     }
     const QMimeData* data = event->mimeData();

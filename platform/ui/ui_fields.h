@@ -62,6 +62,8 @@ protected:
 private:
     // Whether a drop at the event's position would be taken whole.
     bool Takes(const QDropEvent* event);
+    // No drop here: the pointer shows it, and the source is told that nothing was taken.
+    void Refuse(QDropEvent* event);
     // Ends the current step of undo, so that a paste is a step of its own.
     void SeparateUndo();
 };
@@ -112,6 +114,8 @@ private:
     // counted in the form it would be stored in (a move inside the field keeps its forms).
     bool Takes(const QDropEvent* event) const;
     bool MovedHere(const QDropEvent* event) const;
+    // No drop here: the pointer shows it, and the source is told that nothing was taken.
+    void Refuse(QDropEvent* event);
 
     LINE_END typed = LINE_END::CR_LF;
     const LINE_ENDS* dropForms = nullptr; // of a move by drag inside the field, while it lands

@@ -287,6 +287,11 @@ TEST_F(EdgesTest, ADragFromAnotherProgramArrivesWholeOrLeavesItsSourceWhole) {
             EXPECT_EQ(name, nameBefore);
             EXPECT_EQ(shown, notesBefore);
         }
+        // Back in the window, as the user clicks into it: the press in the editor may have made
+        // the editor's window the active one, and access keys work in the active window.
+        QWidget* top = field.edit->window();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
         Ok(field);
         EXPECT_FALSE(Open());
         EXPECT_EQ(confData->GetName(3), name);

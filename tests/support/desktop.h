@@ -20,17 +20,20 @@
 
 using Clock = std::chrono::steady_clock;
 
+// The null-terminated array of pointers that exec takes, into `strings`.
+inline std::vector<char*> ExecArray(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Starts `argv` with exactly `env`; nothing but exec runs in the child (this process has the
 // simulated telephone system's thread).
 inline pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
                    const std::string& dir = {}, int keepFd = -1) {
-    std::vector<char*> args, envp;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> args = ExecArray(argv), envp = ExecArray(env);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (!dir.empty() && ::chdir(dir.c_str()) != 0)

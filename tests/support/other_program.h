@@ -25,13 +25,7 @@ public:
         if (const char* display = std::getenv("DISPLAY"))
             env.push_back(std::string("DISPLAY=") + display);
         env.push_back("QT_QPA_PLATFORM=xcb");
-        std::vector<char*> args, envp;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        std::vector<char*> args = ExecArray(argv), envp = ExecArray(env);
         pid = ::fork();
         if (pid == 0) {
             ::dup2(in[0], 0);
