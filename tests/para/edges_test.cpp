@@ -12,7 +12,6 @@
 #include <QTextBlock>
 
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
